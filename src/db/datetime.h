@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+namespace db {
+
+// The system's date-time numbers: days since 30 December 1899, the fraction being the time of
+// day (local time, no time zone).
+double toDateTimeNumber(const QDateTime& value);
+double toDateTimeNumber(const QDate& value);
+QDateTime fromDateTimeNumber(double value);
+
+// Date-time number of the local clock now, to the millisecond.
+double nowDateTimeNumber();
+
+} // namespace db

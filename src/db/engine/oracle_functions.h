@@ -1,0 +1,42 @@
+#pragma once
+
+#include "../database_error.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+namespace db::engine {
+
+// The session's language settings that the functions depend on.
+struct Nls {
+    QChar decimal = QLatin1Char(',');        // NLS_NUMERIC_CHARACTERS, first character
+    QChar group = QLatin1Char('.');          // NLS_NUMERIC_CHARACTERS, second character
+    QString dateFormat = QStringLiteral("DD/MM/RRRR"); // NLS_DATE_FORMAT
+};
+
+struct FunctionContext {
+    Nls nls;
+};
+
+// A SQL function with the plant server's behaviour. Values are Null (invalid QVariant),
+// qint64, double, QString or QByteArray; dates are date-time numbers (days since 30/12/1899).
+// The empty text is Null: a function never returns an empty QString, it returns Null.
+// Bad arguments throw DatabaseError with the server's message (e.g. "ORA-01722: invalid number").
+struct OracleFunction {
+    const char* name;   // upper case, as registered with the engine
+    int minArgs;
+    int maxArgs;        // -1: any number
+    bool deterministic;
+    QVariant (*fn)(const FunctionContext&, const QVariantList&);
+};
+
+const QVector<OracleFunction>& oracleFunctions();
+
+// Oracle's text form of a number when no format is given (TO_CHAR(n), n || 'x'):
+// "0.5" -> ".5", "-0.5" -> "-.5", integers without a point, at most 40 significant digits
+// as Oracle would print a double's value (shortest round-trip digits).
+QString oracleNumberText(double value);
+
+} // namespace db::engine

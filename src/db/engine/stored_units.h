@@ -1,0 +1,52 @@
+#pragma once
+
+#include "session.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+
+namespace db::engine {
+
+// A stored unit of the plant schema, implemented in C++: a function (usable in SQL and in
+// blocks) or a procedure (called from blocks). Arguments arrive evaluated; dates are
+// date-time numbers. A unit that fails throws DatabaseError with the text the plant's server
+// would give.
+struct StoredUnit {
+    QString name; // fully qualified, e.g. "KORVA.PKG_KORVA.GET_EMPRESA" (any case)
+    bool isFunction = true;
+    int minArgs = 0;
+    int maxArgs = 0;
+    std::function<QVariant(Session&, const QVariantList&)> body;
+};
+
+// A package variable (e.g. "KORVA_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO"): per session,
+// assignable in blocks with `:=` and readable in SQL, including inside triggers.
+struct PackageVariable {
+    QString name;
+    QVariant initial;
+};
+
+class UnitRegistry {
+public:
+    void add(StoredUnit unit);
+    void addVariable(PackageVariable variable);
+
+    const StoredUnit* findUnit(const QString& name) const;
+    const PackageVariable* findVariable(const QString& name) const;
+    const QVector<StoredUnit>& units() const { return units_; }
+    const QVector<PackageVariable>& variables() const { return variables_; }
+
+private:
+    QVector<StoredUnit> units_;
+    QVector<PackageVariable> variables_;
+};
+
+// Every stored unit and package variable of the plant schema (schema/units).
+const UnitRegistry& plantUnits();
+
+// Filled by the schema's units; called once by plantUnits().
+void registerPlantUnits(UnitRegistry& registry);
+
+} // namespace db::engine
