@@ -1,0 +1,18 @@
+#pragma once
+
+#include "report/data_source.h"
+
+namespace db {
+class Query;
+}
+
+namespace report {
+
+// A snapshot of an open query's rows (the query is opened when it is not), with each value's
+// text in the library's format (decimal comma, dates dd/mm/yyyy).
+class QueryDataSource : public TableDataSource {
+public:
+    explicit QueryDataSource(db::Query& query);
+};
+
+} // namespace report
