@@ -1,38 +1,48 @@
 #pragma once
 
 #include "../database_error.h"
+#include "../field_type.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace db::engine {
 
 class Translator;
+struct Translation;
 
-// Rows of a statement run through the engine: column names and values (Null, qint64, double,
-// QString, QByteArray).
+// What a statement run through the engine gave back.
 struct Rows {
     QStringList columns;
-    QVector<QVariantList> rows;
+    QVector<FieldType> types;   // per column: declared type, or what the statement tells
+    QVector<QVariantList> rows; // Null, qint64, double, QString, QByteArray
+    bool isQuery = false;       // the statement returns rows (even when it found none)
+    int rowsAffected = 0;
+
     bool empty() const { return rows.isEmpty(); }
     QVariant value(int row, int column) const { return rows.at(row).at(column); }
 };
 
 using Bindings = QHash<QString, QVariant>; // parameter name (any case) -> value
 
-// The engine's state for one native connection: its translator, prepared statements and the
-// session values (company, package variables, user) that live in a temporary table of the
-// connection, so that they survive a second installation of the engine on the same handle.
+// Supplies the value of a named parameter (upper-case name); sets *found to false for a
+// parameter it does not know.
+using Binder = std::function<QVariant(const QString& name, bool* found)>;
+
+// The engine's state for one native connection: its translator, translated and prepared
+// statements, and access to the session values (company, package variables, user) that live in
+// a temporary table of the connection, so that they survive a second installation of the
+// engine on the same handle.
 //
 // Stored units run on the connection through this object, in the plant dialect, without the
-// Database lock (they are already inside a statement of the thread that holds it).
+// Database lock (they run inside a statement of the thread that holds it).
 class Session {
 public:
     explicit Session(sqlite3* handle);
@@ -41,24 +51,34 @@ public:
     Session& operator=(const Session&) = delete;
 
     sqlite3* handle() const { return handle_; }
-    Translator& translator();
 
-    // Runs a statement of the plant dialect: a query's rows, or for other statements an empty
-    // result with rowsAffected set. Named parameters are bound from `bindings`.
+    // Runs one statement of the plant dialect.
+    Rows run(const QString& sql, const Binder& binder);
+
+    // Convenience forms for stored units and tools.
     Rows select(const QString& sql, const Bindings& bindings = {});
     int exec(const QString& sql, const Bindings& bindings = {});
     // The first column of the first row, Null when there is no row.
     QVariant scalar(const QString& sql, const Bindings& bindings = {});
+    // Runs a script: statements separated by ';' (blocks and triggers end with "END;").
+    void runScript(const QString& script);
 
     // Session values (names compared without regard to case).
-    QVariant sessionValue(const QString& name) const;
+    QVariant sessionValue(const QString& name);
     void setSessionValue(const QString& name, const QVariant& value);
 
-    // The Session installed on a handle, or nullptr.
-    static Session* of(sqlite3* handle);
+    // Package variables (full dotted name, any case): the value assigned in this session, or
+    // the variable's initial value.
+    QVariant packageVariable(const QString& name);
+    void setPackageVariable(const QString& name, const QVariant& value);
 
-    // Drops cached translations and prepared statements (after DDL).
-    void invalidateCaches();
+    // The translation of a statement (cached).
+    std::shared_ptr<const Translation> translate(const QString& sql);
+    // Re-reads the schema and drops cached translations and statements (after DDL).
+    void refreshSchema();
+
+    // The Session installed on a handle by this program, or nullptr.
+    static Session* of(sqlite3* handle);
 
     struct Private;
 
@@ -66,5 +86,14 @@ private:
     sqlite3* handle_;
     std::unique_ptr<Private> d;
 };
+
+// Installs the dialect on a handle: the session table, the dialect's functions and the stored
+// units. Installations are counted: a second install() of the same handle returns the same
+// Session. When another copy of the engine in the process registered the functions already,
+// only a Session (translator and statement cache) is created.
+Session& install(sqlite3* handle);
+// Undoes one install(). The last one destroys the Session and removes the functions it
+// registered, leaving the handle as it was found.
+void uninstall(sqlite3* handle);
 
 } // namespace db::engine

@@ -1,0 +1,171 @@
+#include "database.h"
+
+#include "connection.h"
+#include "engine/plant.h"
+#include "engine/session.h"
+
+#include <QHash>
+#include <QMutex>
+#include <sqlite3.h>
+
+namespace db {
+
+Connection::~Connection() {
+    if (owned_) {
+        engine::closePlantFile(handle_);
+    } else {
+        // The handle stays with its owner: leave it as we found it.
+        engine::uninstall(handle_);
+    }
+}
+
+namespace {
+
+QMutex registryMutex;
+QHash<QString, Database*>& registry() {
+    static QHash<QString, Database*> map;
+    return map;
+}
+
+} // namespace
+
+struct Database::Private {
+    QString name;
+    QStringList params;
+    std::function<void(Database&)> afterConnect;
+    std::shared_ptr<Connection> connection;
+    mutable QMutex mutex; // guards params and connection
+};
+
+Database::Database(const QString& name) : d(std::make_unique<Private>()) {
+    d->name = name;
+    QMutexLocker lock(&registryMutex);
+    const QString key = name.toLower();
+    if (registry().contains(key))
+        throw DatabaseError(QStringLiteral("Duplicate database name '%1'").arg(name));
+    registry().insert(key, this);
+}
+
+Database::~Database() {
+    {
+        QMutexLocker lock(&registryMutex);
+        registry().remove(d->name.toLower());
+    }
+    Close();
+}
+
+Database* Database::Find(const QString& name) {
+    QMutexLocker lock(&registryMutex);
+    return registry().value(name.toLower(), nullptr);
+}
+
+Database& Database::ByName(const QString& name) {
+    Database* database = Find(name);
+    if (!database)
+        throw DatabaseError(QStringLiteral("Database '%1' not found").arg(name));
+    return *database;
+}
+
+QString Database::Name() const {
+    return d->name;
+}
+
+QStringList Database::Params() const {
+    QMutexLocker lock(&d->mutex);
+    return d->params;
+}
+
+void Database::SetParams(const QStringList& params) {
+    QMutexLocker lock(&d->mutex);
+    d->params = params;
+}
+
+QString Database::Param(const QString& name) const {
+    QMutexLocker lock(&d->mutex);
+    for (const QString& line : d->params) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+void Database::AdoptHandle(sqlite3* handle) {
+    Close();
+    if (!handle)
+        return;
+    engine::Session& session = engine::install(handle);
+    auto connection = std::make_shared<Connection>(handle, false, session);
+    QMutexLocker lock(&d->mutex);
+    d->connection = std::move(connection);
+}
+
+void Database::Open(const QString& path, const QString& user, const QString& password) {
+    Close();
+    sqlite3* handle = engine::openPlantFile(path, user, false);
+    engine::Session* session = engine::Session::of(handle);
+    bool loginOk = false;
+    try {
+        loginOk = engine::checkLogin(*session, user, password);
+    } catch (const DatabaseError&) {
+        loginOk = false;
+    }
+    if (!loginOk) {
+        engine::closePlantFile(handle);
+        throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    }
+    {
+        auto connection = std::make_shared<Connection>(handle, true, *session);
+        QMutexLocker lock(&d->mutex);
+        d->connection = std::move(connection);
+    }
+    if (d->afterConnect) {
+        try {
+            d->afterConnect(*this);
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+}
+
+void Database::SetAfterConnect(std::function<void(Database&)> step) {
+    d->afterConnect = std::move(step);
+}
+
+void Database::Close() {
+    std::shared_ptr<Connection> connection;
+    {
+        QMutexLocker lock(&d->mutex);
+        connection = std::move(d->connection);
+        d->connection.reset();
+    }
+    if (connection) {
+        // Wait for statements and transactions of other threads on it to finish.
+        std::lock_guard<std::recursive_mutex> guard(connection->mutex());
+    }
+}
+
+bool Database::Connected() const {
+    QMutexLocker lock(&d->mutex);
+    return d->connection != nullptr;
+}
+
+bool Database::OwnsHandle() const {
+    QMutexLocker lock(&d->mutex);
+    return d->connection && d->connection->owned();
+}
+
+sqlite3* Database::Handle() const {
+    QMutexLocker lock(&d->mutex);
+    return d->connection ? d->connection->handle() : nullptr;
+}
+
+std::shared_ptr<Connection> Database::GetConnection() const {
+    QMutexLocker lock(&d->mutex);
+    if (!d->connection)
+        throw DatabaseError(QStringLiteral("Database '%1' is not connected").arg(d->name));
+    return d->connection;
+}
+
+} // namespace db

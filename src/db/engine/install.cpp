@@ -1,0 +1,444 @@
+// Installation of the plant dialect on a native connection: the engine's session table, the
+// dialect's functions (with the plant server's behaviour), the sequence and session functions,
+// and every stored unit of the schema.
+
+#include "../datetime.h"
+#include "internal.h"
+#include "oracle_functions.h"
+#include "session.h"
+#include "stored_units.h"
+#include "translator.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QMutex>
+#include <cmath>
+#include <sqlite3.h>
+#include <vector>
+
+namespace db::engine {
+
+namespace {
+
+QVariant argumentValue(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(value));
+    case SQLITE_TEXT: {
+        const int size = sqlite3_value_bytes(value);
+        if (size == 0)
+            return QVariant();
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), size));
+    }
+    case SQLITE_BLOB: {
+        const int size = sqlite3_value_bytes(value);
+        if (size == 0)
+            return QVariant();
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), size));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariantList argumentList(int argc, sqlite3_value** argv) {
+    QVariantList args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args.append(argumentValue(argv[i]));
+    return args;
+}
+
+void setResult(sqlite3_context* ctx, const QVariant& value) {
+    if (value.isNull() || !value.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_result_int(ctx, value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_result_int64(ctx, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(ctx, value.toDouble());
+        return;
+    case QMetaType::QDateTime:
+        sqlite3_result_double(ctx, toDateTimeNumber(value.toDateTime()));
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.isEmpty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_blob64(ctx, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        if (text.isEmpty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_text64(ctx, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8);
+        return;
+    }
+    }
+}
+
+// Runs a function body and turns any failure into the statement's error.
+template <typename Body>
+void guarded(sqlite3_context* ctx, Body body) {
+    try {
+        setResult(ctx, body());
+    } catch (const DatabaseError& e) {
+        const QByteArray message = e.message().toUtf8();
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "unexpected failure in a function of the plant database", -1);
+    }
+}
+
+struct FunctionData {
+    Session* session;
+    const OracleFunction* function = nullptr;
+    const StoredUnit* unit = nullptr;
+    bool needsNls = false;
+};
+
+// The session's language settings, read again only when the connection has written something
+// since the last read.
+struct NlsCache {
+    sqlite3_int64 changes = -1;
+    Nls nls;
+};
+
+Nls sessionNls(Session& session, NlsCache& cache) {
+    const sqlite3_int64 changes = sqlite3_total_changes64(session.handle());
+    if (changes == cache.changes)
+        return cache.nls;
+    Nls nls;
+    const QString numeric = session.sessionValue(QStringLiteral("NLS_NUMERIC_CHARACTERS")).toString();
+    if (numeric.size() >= 2) {
+        nls.decimal = numeric.at(0);
+        nls.group = numeric.at(1);
+    }
+    const QString dateFormat = session.sessionValue(QStringLiteral("NLS_DATE_FORMAT")).toString();
+    if (!dateFormat.isEmpty())
+        nls.dateFormat = dateFormat;
+    cache.changes = changes;
+    cache.nls = nls;
+    return nls;
+}
+
+struct Installation {
+    std::vector<std::unique_ptr<FunctionData>> functionData;
+    NlsCache nls;
+    std::unique_ptr<Session> session;
+    QStringList registeredNames; // name/argument-count pairs, "NAME/n"
+    int references = 1;
+};
+
+QMutex installationsMutex;
+std::unordered_map<sqlite3*, std::unique_ptr<Installation>>& installations() {
+    static std::unordered_map<sqlite3*, std::unique_ptr<Installation>> map;
+    return map;
+}
+
+void callOracle(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        FunctionContext fc;
+        if (data->needsNls) {
+            QMutexLocker lock(&installationsMutex);
+            auto it = installations().find(data->session->handle());
+            Installation* inst = it == installations().end() ? nullptr : it->second.get();
+            lock.unlock();
+            if (inst)
+                fc.nls = sessionNls(*data->session, inst->nls);
+        }
+        return data->function->fn(fc, argumentList(argc, argv));
+    });
+}
+
+void callUnit(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] { return data->unit->body(*data->session, argumentList(argc, argv)); });
+}
+
+void callSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        QDateTime now = QDateTime::currentDateTime();
+        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        double value = toDateTimeNumber(now);
+        const QVariant offset = data->session->sessionValue(QStringLiteral("CLOCK_OFFSET_DAYS"));
+        if (!offset.isNull())
+            value += offset.toDouble();
+        return QVariant(value);
+    });
+}
+
+void callUser(sqlite3_context* ctx, int, sqlite3_value**) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        const QVariant user = data->session->sessionValue(QStringLiteral("USER"));
+        return user.isNull() ? QVariant(QStringLiteral("KORVA")) : user;
+    });
+}
+
+void callNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        const QString name = argumentValue(argv[0]).toString();
+        sqlite3* handle = data->session->handle();
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql = "UPDATE ORA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT "
+                          "WHERE NAME = ?1 RETURNING LAST_VALUE";
+        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(stmt);
+            throw DatabaseError(message);
+        }
+        bindValue(stmt, 1, name);
+        const int rc = sqlite3_step(stmt);
+        QVariant value;
+        if (rc == SQLITE_ROW)
+            value = columnValue(stmt, 0);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw DatabaseError(message);
+        if (value.isNull())
+            throw DatabaseError(QStringLiteral("ORA-02289: sequence does not exist"));
+        data->session->setSessionValue(QStringLiteral("CURRVAL:") + name, value);
+        return value;
+    });
+}
+
+void callCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        const QString name = argumentValue(argv[0]).toString();
+        const QVariant value = data->session->sessionValue(QStringLiteral("CURRVAL:") + name);
+        if (value.isNull())
+            throw DatabaseError(QStringLiteral(
+                "ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(name));
+        return value;
+    });
+}
+
+void callPackageVariable(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] { return data->session->packageVariable(argumentValue(argv[0]).toString()); });
+}
+
+void callRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&]() -> QVariant { throw DatabaseError(argumentValue(argv[0]).toString()); });
+}
+
+void callEngineId(sqlite3_context* ctx, int, sqlite3_value**) {
+    sqlite3_result_int(ctx, 1);
+}
+
+// The plant server's LIKE: case sensitive, '_' one character, '%' any run, optional escape.
+bool likeMatch(const QString& text, int t, const QString& pattern, int p, QChar escape, bool hasEscape) {
+    while (p < pattern.size()) {
+        QChar c = pattern.at(p);
+        if (hasEscape && c == escape) {
+            if (p + 1 >= pattern.size())
+                throw DatabaseError(QStringLiteral("ORA-01424: missing or illegal character following the escape character"));
+            if (t >= text.size() || text.at(t) != pattern.at(p + 1))
+                return false;
+            p += 2;
+            ++t;
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            while (p < pattern.size() && pattern.at(p) == QLatin1Char('%'))
+                ++p;
+            if (p == pattern.size())
+                return true;
+            for (int k = t; k <= text.size(); ++k) {
+                if (likeMatch(text, k, pattern, p, escape, hasEscape))
+                    return true;
+            }
+            return false;
+        }
+        if (t >= text.size())
+            return false;
+        if (c != QLatin1Char('_') && c != text.at(t))
+            return false;
+        ++p;
+        ++t;
+    }
+    return t == text.size();
+}
+
+void callLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // The engine calls like(pattern, text[, escape]).
+    guarded(ctx, [&]() -> QVariant {
+        const QVariant pattern = argumentValue(argv[0]);
+        const QVariant text = argumentValue(argv[1]);
+        if (pattern.isNull() || text.isNull())
+            return QVariant();
+        QChar escape;
+        bool hasEscape = false;
+        if (argc == 3) {
+            const QVariant e = argumentValue(argv[2]);
+            if (e.isNull())
+                return QVariant();
+            const QString es = e.toString();
+            if (es.size() != 1)
+                throw DatabaseError(QStringLiteral("ORA-01425: escape character must be character string of length 1"));
+            escape = es.at(0);
+            hasEscape = true;
+        }
+        const QString textValue = text.typeId() == QMetaType::QString ? text.toString()
+                                                                      : oracleNumberText(text.toDouble());
+        return QVariant(likeMatch(textValue, 0, pattern.toString(), 0, escape, hasEscape) ? 1 : 0);
+    });
+}
+
+void registerFunction(sqlite3* handle, Installation& inst, const QString& name, int nArg, bool deterministic,
+                      void (*fn)(sqlite3_context*, int, sqlite3_value**), FunctionData* data) {
+    int flags = SQLITE_UTF8;
+    if (deterministic)
+        flags |= SQLITE_DETERMINISTIC;
+    const QByteArray n = name.toUtf8();
+    if (sqlite3_create_function_v2(handle, n.constData(), nArg, flags, data, fn, nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    inst.registeredNames.append(name + QLatin1Char('/') + QString::number(nArg));
+}
+
+FunctionData* newData(Installation& inst, Session* session) {
+    inst.functionData.push_back(std::make_unique<FunctionData>());
+    inst.functionData.back()->session = session;
+    return inst.functionData.back().get();
+}
+
+void execOrThrow(sqlite3* handle, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
+        sqlite3_free(error);
+        throw DatabaseError(message);
+    }
+}
+
+bool dialectPresent(sqlite3* handle) {
+    sqlite3_stmt* stmt = nullptr;
+    const bool present = sqlite3_prepare_v2(handle, "SELECT ORA_ENGINE_ID()", -1, &stmt, nullptr) == SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return present;
+}
+
+} // namespace
+
+QByteArray passwordDigest(const QByteArray& salt, const QString& password) {
+    QByteArray digest = salt + password.toUtf8();
+    for (int i = 0; i < 20000; ++i)
+        digest = QCryptographicHash::hash(salt + digest, QCryptographicHash::Sha256);
+    return digest;
+}
+
+Session& install(sqlite3* handle) {
+    QMutexLocker lock(&installationsMutex);
+    auto existing = installations().find(handle);
+    if (existing != installations().end()) {
+        ++existing->second->references;
+        return *existing->second->session;
+    }
+    lock.unlock();
+
+    // Identifiers in double quotes are identifiers, never texts.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    execOrThrow(handle, "CREATE TEMP TABLE IF NOT EXISTS ORA_SESSION (NAME TEXT PRIMARY KEY, VALUE)");
+
+    auto inst = std::make_unique<Installation>();
+    const bool present = dialectPresent(handle);
+    inst->session = std::make_unique<Session>(handle);
+    Session* session = inst->session.get();
+    if (!present) {
+        static const QSet<QString> nlsDependent = {
+            QStringLiteral("TO_CHAR"), QStringLiteral("TO_CHAR_DATE"), QStringLiteral("TO_NUMBER"),
+            QStringLiteral("TO_DATE"), QStringLiteral("ORA_CONCAT")};
+        for (const OracleFunction& f : oracleFunctions()) {
+            FunctionData* data = newData(*inst, session);
+            data->function = &f;
+            const QString name = QString::fromLatin1(f.name);
+            data->needsNls = nlsDependent.contains(name);
+            // Exact argument counts take precedence over the engine's own functions of the
+            // same name; "any number" registers -1 as well.
+            const int last = f.maxArgs < 0 ? qMax(f.minArgs, 8) : f.maxArgs;
+            for (int n = f.minArgs; n <= last; ++n)
+                registerFunction(handle, *inst, name, n, f.deterministic, callOracle, data);
+            if (f.maxArgs < 0)
+                registerFunction(handle, *inst, name, -1, f.deterministic, callOracle, data);
+        }
+        for (const StoredUnit& unit : plantUnits().units()) {
+            if (!unit.isFunction)
+                continue;
+            FunctionData* data = newData(*inst, session);
+            data->unit = &unit;
+            for (int n = unit.minArgs; n <= unit.maxArgs; ++n)
+                registerFunction(handle, *inst, Translator::unitFunctionName(unit.name), n, false, callUnit, data);
+        }
+        FunctionData* data = newData(*inst, session);
+        registerFunction(handle, *inst, QStringLiteral("ORA_SYSDATE"), 0, false, callSysdate, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_USER"), 0, false, callUser, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_NEXTVAL"), 1, false, callNextval, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_CURRVAL"), 1, false, callCurrval, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false, callPackageVariable, data);
+        registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);
+        registerFunction(handle, *inst, QStringLiteral("LIKE"), 3, true, callLike, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_RAISE"), 1, false, callRaise, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId, data);
+    }
+    session->refreshSchema();
+    Session& result = *session;
+    lock.relock();
+    installations()[handle] = std::move(inst);
+    return result;
+}
+
+void uninstall(sqlite3* handle) {
+    std::unique_ptr<Installation> inst;
+    {
+        QMutexLocker lock(&installationsMutex);
+        auto it = installations().find(handle);
+        if (it == installations().end())
+            return;
+        if (--it->second->references > 0)
+            return;
+        inst = std::move(it->second);
+        installations().erase(it);
+    }
+    {
+        for (const QString& entry : std::as_const(inst->registeredNames)) {
+            const int slash = entry.lastIndexOf(QLatin1Char('/'));
+            const QByteArray name = entry.left(slash).toUtf8();
+            const int nArg = entry.mid(slash + 1).toInt();
+            sqlite3_create_function_v2(handle, name.constData(), nArg, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr);
+        }
+    }
+    inst->session.reset();
+}
+
+} // namespace db::engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "session.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace db::engine {
+
+// Opens a plant database file as its owner (the host, the tools, the tests): no login is
+// asked; `sessionUser` is what USER answers. With `create`, a missing file is created empty.
+// The dialect is installed on the returned handle; close it with closePlantFile().
+sqlite3* openPlantFile(const QString& path, const QString& sessionUser = QStringLiteral("KORVA"),
+                       bool create = false);
+void closePlantFile(sqlite3* handle);
+
+// Creates the engine's own tables and the plant schema (schema/ddl) in an empty database.
+void createPlantSchema(Session& session);
+// Loads the demo plant (schema/seed) into a database with the schema.
+void loadDemoPlant(Session& session);
+
+// Logins and role passwords kept by the engine, as salted digests.
+void setLogin(Session& session, const QString& user, const QString& password);
+bool checkLogin(Session& session, const QString& user, const QString& password);
+void setRolePassword(Session& session, const QString& role, const QString& password);
+
+// Moves this connection's SYSDATE away from the local clock by `days` (tests of clock checks).
+void setClockOffset(Session& session, double days);
+
+} // namespace db::engine

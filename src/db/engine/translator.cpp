@@ -1,0 +1,1752 @@
+#include "translator.h"
+
+#include "../database_error.h"
+#include "../datetime.h"
+#include "oracle_functions.h"
+#include "stored_units.h"
+
+#include <QDate>
+
+namespace db::engine {
+
+namespace {
+
+enum class Type { Unknown, Number, Text, Date, Bool };
+
+struct Expr {
+    QString sql;
+    Type type = Type::Unknown;
+    QStringList concatArgs; // set while the expression is an unfinished || chain
+    bool columnRef = false; // a plain column reference (keeps its own name as heading)
+};
+
+const QSet<QString>& reservedAfterExpression() {
+    // Words that end an expression or a table reference and can never be an alias.
+    static const QSet<QString> words = {
+        QStringLiteral("FROM"),     QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"),    QStringLiteral("HAVING"),    QStringLiteral("UNION"),
+        QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),    QStringLiteral("EXCEPT"),
+        QStringLiteral("JOIN"),     QStringLiteral("INNER"),     QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),    QStringLiteral("FULL"),      QStringLiteral("CROSS"),
+        QStringLiteral("NATURAL"),  QStringLiteral("ON"),        QStringLiteral("USING"),
+        QStringLiteral("CONNECT"),  QStringLiteral("START"),     QStringLiteral("FOR"),
+        QStringLiteral("INTO"),     QStringLiteral("VALUES"),    QStringLiteral("SET"),
+        QStringLiteral("AND"),      QStringLiteral("OR"),        QStringLiteral("NOT"),
+        QStringLiteral("IS"),       QStringLiteral("IN"),        QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"),  QStringLiteral("THEN"),      QStringLiteral("ELSE"),
+        QStringLiteral("END"),      QStringLiteral("WHEN"),      QStringLiteral("CASE"),
+        QStringLiteral("AS"),       QStringLiteral("ASC"),       QStringLiteral("DESC"),
+        QStringLiteral("NULLS"),    QStringLiteral("FETCH"),     QStringLiteral("OFFSET"),
+        QStringLiteral("WITH"),     QStringLiteral("SELECT"),    QStringLiteral("RETURNING"),
+        QStringLiteral("OUTER"),    QStringLiteral("LIMIT"),     QStringLiteral("WINDOW"),
+        QStringLiteral("PARTITION"), QStringLiteral("ESCAPE"),   QStringLiteral("PRIOR"),
+        QStringLiteral("MODEL"),    QStringLiteral("PIVOT"),     QStringLiteral("UNPIVOT"),
+        QStringLiteral("SAMPLE"),   QStringLiteral("LOG"),       QStringLiteral("BULK"),
+    };
+    return words;
+}
+
+// Function names the translator passes to the engine as they are, beyond the dialect's own.
+const QSet<QString>& aggregateFunctions() {
+    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                        QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                        QStringLiteral("MAX")};
+    return names;
+}
+
+const QSet<QString>& windowFunctions() {
+    static const QSet<QString> names = {
+        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),        QStringLiteral("DENSE_RANK"),
+        QStringLiteral("LAG"),        QStringLiteral("LEAD"),        QStringLiteral("FIRST_VALUE"),
+        QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),
+    };
+    return names;
+}
+
+const QHash<QString, const OracleFunction*>& dialectFunctions() {
+    static const QHash<QString, const OracleFunction*> map = [] {
+        QHash<QString, const OracleFunction*> m;
+        for (const OracleFunction& f : oracleFunctions())
+            m.insert(QString::fromLatin1(f.name), &f);
+        return m;
+    }();
+    return map;
+}
+
+QString quoteIdent(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString quoteString(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+class Parser {
+public:
+    Parser(const QVector<Token>& tokens, const UnitRegistry& units, const SchemaInfo& schema)
+        : t_(tokens), units_(units), schema_(schema) {}
+
+    Translation statement();
+
+private:
+    // --- token helpers ------------------------------------------------------------------
+    const Token& cur() const { return t_.at(p_); }
+    const Token& peek(int k = 1) const { return t_.at(qMin(p_ + k, int(t_.size()) - 1)); }
+    bool atEnd() const { return cur().type == Token::End; }
+    void advance() {
+        if (!atEnd())
+            ++p_;
+    }
+    bool acceptWord(const char* w) {
+        if (cur().word(w)) {
+            advance();
+            return true;
+        }
+        return false;
+    }
+    bool acceptSym(const char* s) {
+        if (cur().sym(s)) {
+            advance();
+            return true;
+        }
+        return false;
+    }
+    void expectWord(const char* w) {
+        if (!acceptWord(w))
+            failExpected(QString::fromLatin1(w));
+    }
+    void expectSym(const char* s) {
+        if (!acceptSym(s))
+            failExpected(QString::fromLatin1(s));
+    }
+    [[noreturn]] void fail(const QString& message) const { throw DatabaseError(message); }
+    [[noreturn]] void failExpected(const QString& what) const {
+        const QString near = atEnd() ? QStringLiteral("end of statement") : cur().raw;
+        fail(QStringLiteral("ORA-00900: invalid SQL statement: expected %1 near \"%2\" (position %3)")
+                 .arg(what, near)
+                 .arg(cur().pos + 1));
+    }
+    [[noreturn]] void unsupported(const QString& what) const {
+        fail(QStringLiteral("Statement not supported by the embedded plant database: %1").arg(what));
+    }
+
+    QString param(const QString& name) {
+        int index = params_.indexOf(name);
+        if (index < 0) {
+            params_.append(name);
+            index = params_.size() - 1;
+        }
+        return QStringLiteral("?%1").arg(index + 1);
+    }
+
+    // --- names ----------------------------------------------------------------------------
+    struct NamePart {
+        QString text;
+        bool quoted;
+    };
+    bool atNameStart() const { return cur().type == Token::Word || cur().type == Token::Quoted; }
+    QVector<NamePart> dottedName() {
+        QVector<NamePart> parts;
+        if (!atNameStart())
+            failExpected(QStringLiteral("a name"));
+        parts.append({cur().text, cur().type == Token::Quoted});
+        advance();
+        while (cur().sym(".") && (peek().type == Token::Word || peek().type == Token::Quoted)) {
+            advance();
+            parts.append({cur().text, cur().type == Token::Quoted});
+            advance();
+        }
+        return parts;
+    }
+    static QString joined(const QVector<NamePart>& parts, int from = 0, int count = -1) {
+        QStringList list;
+        const int end = count < 0 ? parts.size() : from + count;
+        for (int i = from; i < end; ++i)
+            list.append(parts.at(i).text.toUpper());
+        return list.join(QLatin1Char('.'));
+    }
+    static bool isSchema(const NamePart& part) {
+        return Translator::schemas().contains(part.text.toUpper());
+    }
+    // A table, view, index, trigger or sequence name as stored.
+    QString objectName(const QVector<NamePart>& parts) const {
+        if (parts.size() == 2 && isSchema(parts.at(0)))
+            return Translator::storedName(parts.at(0).text, parts.at(1).text);
+        if (parts.size() == 1) {
+            const QString name = parts.at(0).text.toUpper();
+            if (!schema_.tables.contains(name)) {
+                // An unqualified name resolves to the one schema that has it.
+                QString found;
+                for (const QString& s : Translator::schemas()) {
+                    const QString candidate = Translator::storedName(s, name);
+                    if (schema_.tables.contains(candidate)) {
+                        if (!found.isEmpty())
+                            return name;
+                        found = candidate;
+                    }
+                }
+                if (!found.isEmpty())
+                    return found;
+            }
+            return name;
+        }
+        fail(QStringLiteral("ORA-00903: invalid table name: %1").arg(joined(parts)));
+    }
+    QString tableName() { return quoteIdent(objectName(dottedName())); }
+
+    // --- statements -------------------------------------------------------------------------
+    Translation query(bool topLevel);
+    QString queryText(bool topLevel, QVector<bool>* dates, bool scalar = false);
+    struct Term {
+        QString sql;        // the whole term
+        QString head;       // "SELECT " or "SELECT DISTINCT "
+        QString items;      // the select list
+        QString firstExpr;  // the first item's expression, without its alias
+        QString rest;       // " FROM ... WHERE ... GROUP BY ... HAVING ..."
+        int itemCount = 0;
+        bool plain = false; // no DISTINCT, GROUP BY, HAVING, aggregate or window function
+    };
+    Term queryTerm(bool topLevel, QVector<bool>* dates);
+    QString selectList(QVector<bool>* dates, int* count, QString* firstExpr);
+    QString fromClause();
+    QString tableReference();
+    QString tableFactor();
+    QString orderByList();
+    QString exprList();
+    Translation insert();
+    Translation update();
+    Translation remove();
+    Translation create();
+    Translation drop();
+    Translation block();
+    bool blockSteps(QVector<Translation::Step>& steps, bool mainPart);
+    QString dml(); // INSERT/UPDATE/DELETE inside a block or trigger
+    Translation setRole();
+
+    // --- expressions --------------------------------------------------------------------
+    Expr expr() { return orExpr(); }
+    Expr orExpr();
+    Expr andExpr();
+    Expr notExpr();
+    Expr predicate();
+    Expr additive();
+    Expr multiplicative();
+    Expr unary();
+    Expr primary();
+    Expr nameOrCall();
+    Expr functionCall(const QString& name);
+    Expr caseExpr();
+    QString overClause();
+    static Expr finish(Expr e) {
+        if (!e.concatArgs.isEmpty()) {
+            e.sql = QStringLiteral("ORA_CONCAT(%1)").arg(e.concatArgs.join(QStringLiteral(", ")));
+            e.concatArgs.clear();
+        }
+        return e;
+    }
+    bool isAlias(const Token& tok) const {
+        if (tok.type == Token::Quoted)
+            return true;
+        return tok.type == Token::Word && !reservedAfterExpression().contains(tok.text);
+    }
+    QString headingOf(int from, int to) const {
+        QString h;
+        for (int i = from; i < to; ++i) {
+            const Token& tok = t_.at(i);
+            h += tok.type == Token::Word ? tok.text : tok.raw;
+        }
+        return h;
+    }
+
+    const QVector<Token>& t_;
+    int p_ = 0;
+    const UnitRegistry& units_;
+    const SchemaInfo& schema_;
+    QStringList params_;
+    bool inTrigger_ = false;
+    int aggregates_ = 0;  // aggregate and window functions met so far
+};
+
+Translation Parser::statement() {
+    Translation tr;
+    const Token& first = cur();
+    if (first.word("SELECT") || first.word("WITH") || first.sym("(")) {
+        tr = query(true);
+    } else if (first.word("INSERT")) {
+        tr = insert();
+    } else if (first.word("UPDATE")) {
+        tr = update();
+    } else if (first.word("DELETE")) {
+        tr = remove();
+    } else if (first.word("CREATE")) {
+        tr = create();
+    } else if (first.word("DROP")) {
+        tr = drop();
+    } else if (first.word("BEGIN")) {
+        tr = block();
+    } else if (first.word("SET")) {
+        tr = setRole();
+    } else if (first.word("COMMIT") || first.word("ROLLBACK")) {
+        const bool commit = first.word("COMMIT");
+        advance();
+        acceptWord("WORK");
+        tr.kind = Translation::Transaction;
+        tr.sql = commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
+    } else if (first.word("DECLARE")) {
+        unsupported(QStringLiteral("blocks with declarations"));
+    } else if (first.type == Token::End) {
+        fail(QStringLiteral("ORA-00900: invalid SQL statement: empty statement"));
+    } else {
+        unsupported(QStringLiteral("\"%1\"").arg(first.raw));
+    }
+    acceptSym(";");
+    if (!atEnd()) {
+        fail(QStringLiteral("ORA-00933: SQL command not properly ended near \"%1\" (position %2)")
+                 .arg(cur().raw)
+                 .arg(cur().pos + 1));
+    }
+    tr.params = params_;
+    return tr;
+}
+
+Translation Parser::query(bool topLevel) {
+    Translation tr;
+    tr.kind = Translation::Query;
+    tr.sql = queryText(topLevel, &tr.dateColumns);
+    return tr;
+}
+
+QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
+    QString sql;
+    if (acceptWord("WITH")) {
+        QStringList ctes;
+        do {
+            const QString name = quoteIdent(cur().text.toUpper());
+            if (!atNameStart())
+                failExpected(QStringLiteral("a query name"));
+            advance();
+            QString columns;
+            if (cur().sym("(") && !peek().word("SELECT")) {
+                advance();
+                QStringList cols;
+                do {
+                    cols.append(quoteIdent(cur().text.toUpper()));
+                    advance();
+                } while (acceptSym(","));
+                expectSym(")");
+                columns = QStringLiteral(" (%1)").arg(cols.join(QStringLiteral(", ")));
+            }
+            expectWord("AS");
+            expectSym("(");
+            const QString body = queryText(false, nullptr);
+            expectSym(")");
+            ctes.append(name + columns + QStringLiteral(" AS (") + body + QLatin1Char(')'));
+        } while (acceptSym(","));
+        sql = QStringLiteral("WITH ") + ctes.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    }
+    const Term first = queryTerm(topLevel, dates);
+    sql += first.sql;
+    bool compound = false;
+    for (;;) {
+        QString op;
+        if (acceptWord("UNION"))
+            op = acceptWord("ALL") ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+        else if (acceptWord("INTERSECT"))
+            op = QStringLiteral(" INTERSECT ");
+        else if (acceptWord("MINUS") || acceptWord("EXCEPT"))
+            op = QStringLiteral(" EXCEPT ");
+        else
+            break;
+        sql += op + queryTerm(false, nullptr).sql;
+        compound = true;
+    }
+    bool limited = false;
+    if (cur().word("ORDER") && peek().word("BY")) {
+        advance();
+        advance();
+        sql += QStringLiteral(" ORDER BY ") + orderByList();
+    }
+    if (cur().word("OFFSET") || cur().word("FETCH"))
+        limited = true;
+    if (acceptWord("OFFSET")) {
+        const Expr n = additive();
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+        sql += QStringLiteral(" LIMIT -1 OFFSET ") + finish(n).sql;
+    }
+    if (acceptWord("FETCH")) {
+        if (!acceptWord("FIRST"))
+            expectWord("NEXT");
+        const Expr n = additive();
+        if (!acceptWord("ROWS"))
+            expectWord("ROW");
+        expectWord("ONLY");
+        const QString limit = QStringLiteral(" LIMIT ") + finish(n).sql;
+        const int offset = sql.lastIndexOf(QLatin1String(" LIMIT -1 OFFSET "));
+        if (offset >= 0)
+            sql.replace(offset, 9, limit);
+        else
+            sql += limit;
+    }
+    if (cur().word("FOR") && peek().word("UPDATE")) {
+        // The engine locks the whole database for a writer; row locks need nothing more.
+        advance();
+        advance();
+        if (acceptWord("OF")) {
+            do
+                dottedName();
+            while (acceptSym(","));
+        }
+        if (acceptWord("WAIT"))
+            advance();
+        else if (!acceptWord("NOWAIT") && acceptWord("SKIP"))
+            expectWord("LOCKED");
+    }
+    if (scalar && !compound && !limited && first.plain && first.itemCount == 1 && !first.firstExpr.isEmpty() &&
+        !sql.startsWith(QLatin1String("WITH "))) {
+        // A subquery used as a value must find at most one row: the plant server refuses a
+        // second one instead of taking either.
+        return first.head + QStringLiteral(
+                   "CASE WHEN COUNT(*) > 1 THEN ORA_RAISE('ORA-01427: single-row subquery returns more than one row') "
+                   "ELSE MIN(") + first.firstExpr + QStringLiteral(") END") + first.rest;
+    }
+    return sql;
+}
+
+Parser::Term Parser::queryTerm(bool topLevel, QVector<bool>* dates) {
+    Term term;
+    if (acceptSym("(")) {
+        const QString inner = queryText(false, dates);
+        expectSym(")");
+        // The engine takes no parentheses around the members of a compound query.
+        term.sql = QStringLiteral("SELECT * FROM (") + inner + QLatin1Char(')');
+        return term;
+    }
+    Q_UNUSED(topLevel);
+    expectWord("SELECT");
+    term.head = QStringLiteral("SELECT ");
+    bool plain = true;
+    if (acceptWord("DISTINCT") || acceptWord("UNIQUE")) {
+        term.head += QStringLiteral("DISTINCT ");
+        plain = false;
+    } else {
+        acceptWord("ALL");
+    }
+    const int aggregatesBefore = aggregates_;
+    term.items = selectList(dates, &term.itemCount, &term.firstExpr);
+    if (aggregates_ != aggregatesBefore)
+        plain = false;
+    if (acceptWord("INTO"))
+        unsupported(QStringLiteral("SELECT ... INTO"));
+    expectWord("FROM");
+    const QString from = fromClause();
+    if (!from.isEmpty())
+        term.rest += QStringLiteral(" FROM ") + from;
+    if (acceptWord("WHERE"))
+        term.rest += QStringLiteral(" WHERE ") + finish(expr()).sql;
+    if (cur().word("CONNECT") || cur().word("START"))
+        unsupported(QStringLiteral("hierarchical queries (CONNECT BY)"));
+    if (cur().word("GROUP") && peek().word("BY")) {
+        advance();
+        advance();
+        term.rest += QStringLiteral(" GROUP BY ") + exprList();
+        plain = false;
+    }
+    if (acceptWord("HAVING")) {
+        term.rest += QStringLiteral(" HAVING ") + finish(expr()).sql;
+        plain = false;
+    }
+    term.plain = plain;
+    term.sql = term.head + term.items + term.rest;
+    return term;
+}
+
+QString Parser::selectList(QVector<bool>* dates, int* count, QString* firstExpr) {
+    QStringList items;
+    do {
+        if (cur().sym("*")) {
+            advance();
+            items.append(QStringLiteral("*"));
+            if (dates)
+                dates->append(false);
+            continue;
+        }
+        // t.* / schema.table.*
+        int k = 0;
+        while ((peek(k).type == Token::Word || peek(k).type == Token::Quoted) && peek(k + 1).sym("."))
+            k += 2;
+        if (k > 0 && peek(k).sym("*")) {
+            const QVector<NamePart> parts = dottedName();
+            expectSym(".");
+            expectSym("*");
+            const bool qualifiedTable = parts.size() == 2 && isSchema(parts.at(0));
+            items.append((qualifiedTable ? quoteIdent(objectName(parts))
+                                         : quoteIdent(parts.last().text.toUpper())) +
+                         QStringLiteral(".*"));
+            if (dates)
+                dates->append(false);
+            continue;
+        }
+        const int start = p_;
+        Expr e = finish(expr());
+        const int end = p_;
+        QString alias;
+        if (acceptWord("AS")) {
+            if (!atNameStart())
+                failExpected(QStringLiteral("a column alias"));
+            alias = cur().type == Token::Quoted ? cur().text : cur().text.toUpper();
+            advance();
+        } else if (isAlias(cur())) {
+            alias = cur().type == Token::Quoted ? cur().text : cur().text.toUpper();
+            advance();
+        }
+        if (alias.isEmpty() && !e.columnRef)
+            alias = headingOf(start, end);
+        if (items.isEmpty())
+            *firstExpr = e.sql;
+        items.append(alias.isEmpty() ? e.sql : e.sql + QStringLiteral(" AS ") + quoteIdent(alias));
+        if (dates)
+            dates->append(e.type == Type::Date);
+    } while (acceptSym(","));
+    *count = items.size();
+    return items.join(QStringLiteral(", "));
+}
+
+QString Parser::fromClause() {
+    // FROM DUAL alone selects one row from nothing.
+    if (cur().word("DUAL") && (peek().type == Token::End || peek().sym(";") || peek().sym(")") ||
+                               reservedAfterExpression().contains(peek().text))) {
+        if (!peek().word("JOIN") && !peek().word("LEFT") && !peek().word("INNER") &&
+            !peek().word("CROSS") && !peek().word("RIGHT") && !peek().word("FULL")) {
+            advance();
+            return QString();
+        }
+    }
+    QStringList refs;
+    do
+        refs.append(tableReference());
+    while (acceptSym(","));
+    return refs.join(QStringLiteral(", "));
+}
+
+QString Parser::tableReference() {
+    QString sql = tableFactor();
+    for (;;) {
+        QString join;
+        if (acceptWord("NATURAL")) {
+            join = QStringLiteral(" NATURAL ");
+        }
+        if (acceptWord("INNER")) {
+            join += QStringLiteral(" INNER JOIN ");
+        } else if (acceptWord("LEFT")) {
+            acceptWord("OUTER");
+            join += QStringLiteral(" LEFT JOIN ");
+        } else if (acceptWord("RIGHT")) {
+            acceptWord("OUTER");
+            join += QStringLiteral(" RIGHT JOIN ");
+        } else if (acceptWord("FULL")) {
+            acceptWord("OUTER");
+            join += QStringLiteral(" FULL JOIN ");
+        } else if (acceptWord("CROSS")) {
+            join += QStringLiteral(" CROSS JOIN ");
+        } else if (cur().word("JOIN")) {
+            join += QStringLiteral(" JOIN ");
+        } else if (!join.isEmpty()) {
+            join += QStringLiteral(" JOIN ");
+        } else {
+            break;
+        }
+        expectWord("JOIN");
+        sql += join + tableFactor();
+        if (acceptWord("ON")) {
+            sql += QStringLiteral(" ON ") + finish(expr()).sql;
+        } else if (acceptWord("USING")) {
+            expectSym("(");
+            QStringList cols;
+            do {
+                cols.append(quoteIdent(cur().text.toUpper()));
+                if (!atNameStart())
+                    failExpected(QStringLiteral("a column name"));
+                advance();
+            } while (acceptSym(","));
+            expectSym(")");
+            sql += QStringLiteral(" USING (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+    }
+    return sql;
+}
+
+QString Parser::tableFactor() {
+    QString sql;
+    if (acceptSym("(")) {
+        if (cur().word("SELECT") || cur().word("WITH")) {
+            sql = QLatin1Char('(') + queryText(false, nullptr) + QLatin1Char(')');
+        } else {
+            sql = QLatin1Char('(') + tableReference() + QLatin1Char(')');
+        }
+        expectSym(")");
+    } else if (cur().word("DUAL")) {
+        advance();
+        sql = QStringLiteral("(SELECT 'X' AS \"DUMMY\")");
+        acceptWord("AS");
+        if (!isAlias(cur()))
+            return sql + QStringLiteral(" AS \"DUAL\"");
+    } else {
+        sql = tableName();
+        if (cur().sym("@"))
+            unsupported(QStringLiteral("database links"));
+    }
+    acceptWord("AS");
+    if (isAlias(cur())) {
+        sql += QStringLiteral(" AS ") + quoteIdent(cur().text);
+        advance();
+    }
+    return sql;
+}
+
+QString Parser::orderByList() {
+    QStringList items;
+    do {
+        QString item = finish(expr()).sql;
+        bool desc = false;
+        if (acceptWord("DESC"))
+            desc = true;
+        else
+            acceptWord("ASC");
+        item += desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        if (acceptWord("NULLS")) {
+            if (acceptWord("FIRST"))
+                item += QStringLiteral(" NULLS FIRST");
+            else if (acceptWord("LAST"))
+                item += QStringLiteral(" NULLS LAST");
+            else
+                failExpected(QStringLiteral("FIRST or LAST"));
+        } else {
+            // The plant server sorts nulls as the greatest value.
+            item += desc ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        }
+        items.append(item);
+    } while (acceptSym(","));
+    return items.join(QStringLiteral(", "));
+}
+
+QString Parser::exprList() {
+    QStringList items;
+    do
+        items.append(finish(expr()).sql);
+    while (acceptSym(","));
+    return items.join(QStringLiteral(", "));
+}
+
+// --- DML ------------------------------------------------------------------------------------
+
+Translation Parser::insert() {
+    Translation tr;
+    tr.kind = Translation::Dml;
+    tr.sql = dml();
+    return tr;
+}
+
+Translation Parser::update() {
+    Translation tr;
+    tr.kind = Translation::Dml;
+    tr.sql = dml();
+    return tr;
+}
+
+Translation Parser::remove() {
+    Translation tr;
+    tr.kind = Translation::Dml;
+    tr.sql = dml();
+    return tr;
+}
+
+QString Parser::dml() {
+    if (acceptWord("INSERT")) {
+        if (cur().word("ALL") || cur().word("FIRST"))
+            unsupported(QStringLiteral("multi-table INSERT"));
+        expectWord("INTO");
+        QString sql = QStringLiteral("INSERT INTO ") + tableName();
+        if (isAlias(cur()) && !cur().word("VALUES") && !cur().word("SELECT"))
+            advance(); // a table alias is of no use to the engine here
+        if (cur().sym("(") && !peek().word("SELECT") && !peek().word("WITH")) {
+            advance();
+            QStringList cols;
+            do {
+                const QVector<NamePart> parts = dottedName();
+                cols.append(quoteIdent(parts.last().text.toUpper()));
+            } while (acceptSym(","));
+            expectSym(")");
+            sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        if (acceptWord("VALUES")) {
+            expectSym("(");
+            sql += QStringLiteral(" VALUES (") + exprList() + QLatin1Char(')');
+            expectSym(")");
+        } else {
+            sql += QLatin1Char(' ') + queryText(false, nullptr);
+        }
+        if (cur().word("RETURNING"))
+            unsupported(QStringLiteral("RETURNING ... INTO"));
+        return sql;
+    }
+    if (acceptWord("UPDATE")) {
+        QString sql = QStringLiteral("UPDATE ") + tableName();
+        if (isAlias(cur()) && !cur().word("SET")) {
+            sql += QStringLiteral(" AS ") + quoteIdent(cur().text);
+            advance();
+        }
+        expectWord("SET");
+        QStringList sets;
+        do {
+            if (acceptSym("(")) {
+                QStringList cols;
+                do
+                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
+                while (acceptSym(","));
+                expectSym(")");
+                expectSym("=");
+                expectSym("(");
+                const QString sub = queryText(false, nullptr);
+                expectSym(")");
+                sets.append(QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QStringLiteral(") = (") +
+                            sub + QLatin1Char(')'));
+            } else {
+                const QString col = quoteIdent(dottedName().last().text.toUpper());
+                expectSym("=");
+                sets.append(col + QStringLiteral(" = ") + finish(expr()).sql);
+            }
+        } while (acceptSym(","));
+        sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+        if (acceptWord("WHERE"))
+            sql += QStringLiteral(" WHERE ") + finish(expr()).sql;
+        if (cur().word("RETURNING"))
+            unsupported(QStringLiteral("RETURNING ... INTO"));
+        return sql;
+    }
+    if (acceptWord("DELETE")) {
+        acceptWord("FROM");
+        QString sql = QStringLiteral("DELETE FROM ") + tableName();
+        if (isAlias(cur())) {
+            sql += QStringLiteral(" AS ") + quoteIdent(cur().text);
+            advance();
+        }
+        if (acceptWord("WHERE"))
+            sql += QStringLiteral(" WHERE ") + finish(expr()).sql;
+        if (cur().word("RETURNING"))
+            unsupported(QStringLiteral("RETURNING ... INTO"));
+        return sql;
+    }
+    if (cur().word("MERGE"))
+        unsupported(QStringLiteral("MERGE"));
+    failExpected(QStringLiteral("INSERT, UPDATE or DELETE"));
+}
+
+// --- DDL ------------------------------------------------------------------------------------
+
+Translation Parser::create() {
+    expectWord("CREATE");
+    Translation tr;
+    tr.kind = Translation::Ddl;
+    bool orReplace = false;
+    if (acceptWord("OR")) {
+        expectWord("REPLACE");
+        orReplace = true;
+    }
+    if (acceptWord("SEQUENCE")) {
+        tr.kind = Translation::CreateSequence;
+        tr.sequence = objectName(dottedName());
+        bool startGiven = false;
+        qint64 minValue = 1;
+        for (;;) {
+            auto number = [&]() -> qint64 {
+                bool negative = acceptSym("-");
+                if (cur().type != Token::Number)
+                    failExpected(QStringLiteral("a number"));
+                bool ok = false;
+                const qint64 v = cur().text.toLongLong(&ok);
+                if (!ok)
+                    failExpected(QStringLiteral("an integer"));
+                advance();
+                return negative ? -v : v;
+            };
+            if (acceptWord("START")) {
+                expectWord("WITH");
+                tr.start = number();
+                startGiven = true;
+            } else if (acceptWord("INCREMENT")) {
+                expectWord("BY");
+                tr.increment = number();
+                if (tr.increment == 0)
+                    fail(QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer"));
+            } else if (acceptWord("MINVALUE")) {
+                minValue = number();
+            } else if (acceptWord("MAXVALUE")) {
+                number();
+            } else if (acceptWord("CACHE")) {
+                number();
+            } else if (acceptWord("NOCACHE") || acceptWord("NOCYCLE") || acceptWord("NOORDER") ||
+                       acceptWord("ORDER") || acceptWord("NOMINVALUE") || acceptWord("NOMAXVALUE")) {
+            } else if (cur().word("CYCLE")) {
+                unsupported(QStringLiteral("cycling sequences"));
+            } else {
+                break;
+            }
+        }
+        if (!startGiven)
+            tr.start = tr.increment > 0 ? minValue : -1;
+        return tr;
+    }
+    if (acceptWord("TABLE")) {
+        if (orReplace)
+            failExpected(QStringLiteral("VIEW or TRIGGER"));
+        QString sql = QStringLiteral("CREATE TABLE ") + tableName() + QStringLiteral(" (");
+        expectSym("(");
+        QStringList items;
+        do {
+            if (cur().word("CONSTRAINT")) {
+                advance();
+                advance(); // the constraint's name
+            }
+            if (acceptWord("PRIMARY")) {
+                expectWord("KEY");
+                expectSym("(");
+                QStringList cols;
+                do
+                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
+                while (acceptSym(","));
+                expectSym(")");
+                items.append(QStringLiteral("PRIMARY KEY (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                continue;
+            }
+            if (acceptWord("UNIQUE")) {
+                expectSym("(");
+                QStringList cols;
+                do
+                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
+                while (acceptSym(","));
+                expectSym(")");
+                items.append(QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                continue;
+            }
+            if (acceptWord("CHECK")) {
+                expectSym("(");
+                items.append(QStringLiteral("CHECK (") + finish(expr()).sql + QLatin1Char(')'));
+                expectSym(")");
+                continue;
+            }
+            if (cur().word("FOREIGN"))
+                unsupported(QStringLiteral("foreign keys"));
+            // Column definition.
+            if (!atNameStart())
+                failExpected(QStringLiteral("a column name"));
+            const QString column = quoteIdent(cur().text.toUpper());
+            advance();
+            if (cur().type != Token::Word)
+                failExpected(QStringLiteral("a data type"));
+            QString type = cur().text;
+            advance();
+            if (type == QLatin1String("LONG") && acceptWord("RAW"))
+                type = QStringLiteral("BLOB");
+            else if (type == QLatin1String("RAW") || type == QLatin1String("LONG"))
+                type = type == QLatin1String("RAW") ? QStringLiteral("BLOB") : QStringLiteral("CLOB");
+            else if (type == QLatin1String("TIMESTAMP"))
+                type = QStringLiteral("DATE");
+            static const QSet<QString> known = {
+                QStringLiteral("NUMBER"), QStringLiteral("INTEGER"), QStringLiteral("FLOAT"),
+                QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"),
+                QStringLiteral("CHAR"), QStringLiteral("NCHAR"), QStringLiteral("DATE"),
+                QStringLiteral("BLOB"), QStringLiteral("CLOB"), QStringLiteral("NCLOB"),
+            };
+            if (!known.contains(type))
+                unsupported(QStringLiteral("data type %1").arg(type));
+            if (acceptSym("(")) {
+                QStringList args;
+                do {
+                    if (cur().type != Token::Number && !cur().sym("*"))
+                        failExpected(QStringLiteral("a size"));
+                    args.append(cur().text);
+                    advance();
+                    acceptWord("BYTE") || acceptWord("CHAR");
+                } while (acceptSym(","));
+                expectSym(")");
+                type += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+            }
+            QString def = column + QLatin1Char(' ') + type;
+            for (;;) {
+                if (acceptWord("DEFAULT")) {
+                    const Expr e = finish(additive());
+                    def += QStringLiteral(" DEFAULT (") + e.sql + QLatin1Char(')');
+                } else if (cur().word("NOT") && peek().word("NULL")) {
+                    advance();
+                    advance();
+                    def += QStringLiteral(" NOT NULL");
+                } else if (acceptWord("NULL")) {
+                } else if (acceptWord("PRIMARY")) {
+                    expectWord("KEY");
+                    def += QStringLiteral(" PRIMARY KEY");
+                } else if (acceptWord("UNIQUE")) {
+                    def += QStringLiteral(" UNIQUE");
+                } else if (acceptWord("CONSTRAINT")) {
+                    advance();
+                } else if (acceptWord("CHECK")) {
+                    expectSym("(");
+                    def += QStringLiteral(" CHECK (") + finish(expr()).sql + QLatin1Char(')');
+                    expectSym(")");
+                } else if (cur().word("REFERENCES")) {
+                    unsupported(QStringLiteral("foreign keys"));
+                } else {
+                    break;
+                }
+            }
+            items.append(def);
+        } while (acceptSym(","));
+        expectSym(")");
+        tr.sql = sql + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return tr;
+    }
+    if (cur().word("UNIQUE") || cur().word("INDEX")) {
+        const bool unique = acceptWord("UNIQUE");
+        expectWord("INDEX");
+        const QString name = quoteIdent(objectName(dottedName()));
+        expectWord("ON");
+        const QString table = tableName();
+        expectSym("(");
+        QStringList cols;
+        do {
+            QString c = finish(expr()).sql;
+            if (acceptWord("DESC"))
+                c += QStringLiteral(" DESC");
+            else
+                acceptWord("ASC");
+            cols.append(c);
+        } while (acceptSym(","));
+        expectSym(")");
+        tr.sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                     .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table,
+                          cols.join(QStringLiteral(", ")));
+        return tr;
+    }
+    if (acceptWord("VIEW")) {
+        const QString name = quoteIdent(objectName(dottedName()));
+        expectWord("AS");
+        const QString body = queryText(false, nullptr);
+        tr.sql = (orReplace ? QStringLiteral("DROP VIEW IF EXISTS %1; ").arg(name) : QString()) +
+                 QStringLiteral("CREATE VIEW %1 AS %2").arg(name, body);
+        return tr;
+    }
+    if (acceptWord("TRIGGER")) {
+        const QString name = quoteIdent(objectName(dottedName()));
+        QString timing;
+        if (acceptWord("BEFORE"))
+            timing = QStringLiteral("BEFORE");
+        else if (acceptWord("AFTER"))
+            timing = QStringLiteral("AFTER");
+        else
+            failExpected(QStringLiteral("BEFORE or AFTER"));
+        QString event;
+        if (acceptWord("INSERT")) {
+            event = QStringLiteral("INSERT");
+        } else if (acceptWord("DELETE")) {
+            event = QStringLiteral("DELETE");
+        } else if (acceptWord("UPDATE")) {
+            event = QStringLiteral("UPDATE");
+            if (acceptWord("OF")) {
+                QStringList cols;
+                do
+                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
+                while (acceptSym(","));
+                event += QStringLiteral(" OF ") + cols.join(QStringLiteral(", "));
+            }
+        } else {
+            failExpected(QStringLiteral("INSERT, UPDATE or DELETE"));
+        }
+        if (cur().word("OR"))
+            unsupported(QStringLiteral("triggers on several events"));
+        expectWord("ON");
+        const QString table = tableName();
+        expectWord("FOR");
+        expectWord("EACH");
+        expectWord("ROW");
+        inTrigger_ = true;
+        QString when;
+        if (acceptWord("WHEN")) {
+            expectSym("(");
+            when = QStringLiteral(" WHEN ") + finish(expr()).sql;
+            expectSym(")");
+        }
+        expectWord("BEGIN");
+        QStringList body;
+        while (!cur().word("END")) {
+            if (atEnd())
+                failExpected(QStringLiteral("END"));
+            if (acceptWord("NULL")) {
+                expectSym(";");
+                continue;
+            }
+            body.append(dml());
+            expectSym(";");
+        }
+        expectWord("END");
+        inTrigger_ = false;
+        if (body.isEmpty())
+            body.append(QStringLiteral("SELECT 1"));
+        tr.sql = (orReplace ? QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(name) : QString()) +
+                 QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 BEGIN %6; END")
+                     .arg(name, timing, event, table, when, body.join(QStringLiteral("; ")));
+        return tr;
+    }
+    unsupported(QStringLiteral("CREATE %1").arg(cur().raw));
+}
+
+Translation Parser::drop() {
+    expectWord("DROP");
+    Translation tr;
+    tr.kind = Translation::Ddl;
+    if (acceptWord("SEQUENCE")) {
+        tr.kind = Translation::DropSequence;
+        tr.sequence = objectName(dottedName());
+        return tr;
+    }
+    QString what;
+    if (acceptWord("TABLE"))
+        what = QStringLiteral("TABLE");
+    else if (acceptWord("VIEW"))
+        what = QStringLiteral("VIEW");
+    else if (acceptWord("INDEX"))
+        what = QStringLiteral("INDEX");
+    else if (acceptWord("TRIGGER"))
+        what = QStringLiteral("TRIGGER");
+    else
+        unsupported(QStringLiteral("DROP %1").arg(cur().raw));
+    tr.sql = QStringLiteral("DROP %1 %2").arg(what, quoteIdent(objectName(dottedName())));
+    if (what == QLatin1String("TABLE") && acceptWord("CASCADE"))
+        expectWord("CONSTRAINTS");
+    acceptWord("PURGE");
+    return tr;
+}
+
+Translation Parser::setRole() {
+    expectWord("SET");
+    expectWord("ROLE");
+    Translation tr;
+    tr.kind = Translation::SetRole;
+    if (!atNameStart())
+        failExpected(QStringLiteral("a role name"));
+    tr.role = cur().type == Token::Quoted ? cur().text : cur().text.toUpper();
+    advance();
+    if (acceptWord("IDENTIFIED")) {
+        expectWord("BY");
+        // The password as written (passwords are case sensitive).
+        if (cur().type == Token::Quoted)
+            tr.password = cur().text;
+        else if (cur().type == Token::Word || cur().type == Token::Number)
+            tr.password = cur().raw;
+        else
+            failExpected(QStringLiteral("a password"));
+        advance();
+    }
+    return tr;
+}
+
+Translation Parser::block() {
+    expectWord("BEGIN");
+    Translation tr;
+    tr.kind = Translation::Block;
+    blockSteps(tr.steps, true);
+    if (acceptWord("EXCEPTION")) {
+        expectWord("WHEN");
+        expectWord("OTHERS");
+        expectWord("THEN");
+        tr.hasHandler = true;
+        tr.handlerReraises = blockSteps(tr.handlerSteps, false);
+    }
+    expectWord("END");
+    return tr;
+}
+
+// Statements of a block up to END (or EXCEPTION); returns whether the last one was RAISE.
+bool Parser::blockSteps(QVector<Translation::Step>& steps, bool mainPart) {
+    bool raised = false;
+    while (!cur().word("END") && !(mainPart && cur().word("EXCEPTION"))) {
+        if (raised)
+            unsupported(QStringLiteral("statements after RAISE"));
+        if (!mainPart && cur().word("RAISE") && peek().sym(";")) {
+            advance();
+            advance();
+            raised = true;
+            continue;
+        }
+        if (atEnd())
+            failExpected(QStringLiteral("END"));
+        Translation::Step step;
+        if (acceptWord("NULL")) {
+            expectSym(";");
+            continue;
+        }
+        if (cur().word("COMMIT") || cur().word("ROLLBACK")) {
+            step.kind = Translation::Step::Sql;
+            step.name = cur().text;
+            advance();
+            acceptWord("WORK");
+            expectSym(";");
+            steps.append(step);
+            continue;
+        }
+        if (cur().word("INSERT") || cur().word("UPDATE") || cur().word("DELETE")) {
+            step.kind = Translation::Step::Sql;
+            step.sql = dml();
+            expectSym(";");
+            steps.append(step);
+            continue;
+        }
+        static const QSet<QString> controlWords = {
+            QStringLiteral("IF"),      QStringLiteral("LOOP"),    QStringLiteral("FOR"),
+            QStringLiteral("WHILE"),   QStringLiteral("DECLARE"), QStringLiteral("BEGIN"),
+            QStringLiteral("EXECUTE"), QStringLiteral("RAISE"),   QStringLiteral("SELECT"),
+            QStringLiteral("OPEN"),    QStringLiteral("FETCH"),   QStringLiteral("CLOSE"),
+            QStringLiteral("RETURN"),  QStringLiteral("GOTO"),    QStringLiteral("EXIT"),
+            QStringLiteral("CASE"),    QStringLiteral("MERGE"),   QStringLiteral("SAVEPOINT"),
+        };
+        if (cur().type == Token::Word && controlWords.contains(cur().text))
+            unsupported(QStringLiteral("%1 inside a block").arg(cur().text));
+        const QVector<NamePart> parts = dottedName();
+        const QString name = joined(parts);
+        if (acceptSym(":=")) {
+            if (!units_.findVariable(name))
+                fail(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+            step.kind = Translation::Step::Assign;
+            step.name = name;
+            step.sql = QStringLiteral("SELECT ") + finish(expr()).sql;
+            expectSym(";");
+            steps.append(step);
+            continue;
+        }
+        const StoredUnit* unit = units_.findUnit(name);
+        if (!unit)
+            fail(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+        step.kind = Translation::Step::Call;
+        step.name = unit->name.toUpper();
+        QStringList args;
+        if (acceptSym("(")) {
+            if (!cur().sym(")")) {
+                do {
+                    if (peek().sym("=>"))
+                        unsupported(QStringLiteral("named arguments"));
+                    args.append(finish(expr()).sql);
+                } while (acceptSym(","));
+            }
+            expectSym(")");
+        }
+        if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
+            fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                     .arg(name));
+        if (!args.isEmpty())
+            step.sql = QStringLiteral("SELECT ") + args.join(QStringLiteral(", "));
+        expectSym(";");
+        steps.append(step);
+    }
+    return raised;
+}
+
+// --- expressions ----------------------------------------------------------------------------
+
+Expr Parser::orExpr() {
+    Expr left = finish(andExpr());
+    while (acceptWord("OR")) {
+        const Expr right = finish(andExpr());
+        left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" OR ") + right.sql + QLatin1Char(')');
+        left.type = Type::Bool;
+        left.columnRef = false;
+    }
+    return left;
+}
+
+Expr Parser::andExpr() {
+    Expr left = finish(notExpr());
+    while (acceptWord("AND")) {
+        const Expr right = finish(notExpr());
+        left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" AND ") + right.sql + QLatin1Char(')');
+        left.type = Type::Bool;
+        left.columnRef = false;
+    }
+    return left;
+}
+
+Expr Parser::notExpr() {
+    if (acceptWord("NOT")) {
+        Expr e = finish(notExpr());
+        e.sql = QStringLiteral("(NOT ") + e.sql + QLatin1Char(')');
+        e.type = Type::Bool;
+        e.columnRef = false;
+        return e;
+    }
+    return predicate();
+}
+
+Expr Parser::predicate() {
+    if (acceptWord("EXISTS")) {
+        expectSym("(");
+        const QString q = queryText(false, nullptr);
+        expectSym(")");
+        return {QStringLiteral("EXISTS (") + q + QLatin1Char(')'), Type::Bool, {}, false};
+    }
+    Expr left = finish(additive());
+    for (;;) {
+        const Token& tok = cur();
+        static const QSet<QString> comparisons = {
+            QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("^="),
+            QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+        if (tok.type == Token::Symbol && comparisons.contains(tok.text)) {
+            QString op = tok.text;
+            if (op == QLatin1String("!=") || op == QLatin1String("^="))
+                op = QStringLiteral("<>");
+            advance();
+            if (cur().word("ANY") || cur().word("SOME") || cur().word("ALL")) {
+                const bool all = cur().word("ALL");
+                advance();
+                expectSym("(");
+                if (!(cur().word("SELECT") || cur().word("WITH")))
+                    unsupported(QStringLiteral("ANY/ALL with a list"));
+                const QString q = queryText(false, nullptr);
+                expectSym(")");
+                if (op == QLatin1String("=") && !all)
+                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" IN (") + q + QStringLiteral("))");
+                else if (op == QLatin1String("<>") && all)
+                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" NOT IN (") + q + QStringLiteral("))");
+                else
+                    unsupported(QStringLiteral("%1 %2 (subquery)").arg(op, all ? QStringLiteral("ALL") : QStringLiteral("ANY")));
+            } else {
+                const Expr right = finish(additive());
+                left.sql = QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') +
+                           right.sql + QLatin1Char(')');
+            }
+            left.type = Type::Bool;
+            left.columnRef = false;
+            continue;
+        }
+        bool negated = false;
+        if (tok.word("NOT") && (peek().word("IN") || peek().word("LIKE") || peek().word("BETWEEN"))) {
+            advance();
+            negated = true;
+        }
+        const QString notText = negated ? QStringLiteral(" NOT") : QString();
+        if (acceptWord("IN")) {
+            expectSym("(");
+            QString list;
+            if (cur().word("SELECT") || cur().word("WITH"))
+                list = queryText(false, nullptr);
+            else
+                list = exprList();
+            expectSym(")");
+            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" IN (") + list + QStringLiteral("))");
+        } else if (acceptWord("LIKE")) {
+            const Expr pattern = finish(additive());
+            QString sql = left.sql + notText + QStringLiteral(" LIKE ") + pattern.sql;
+            if (acceptWord("ESCAPE"))
+                sql += QStringLiteral(" ESCAPE ") + finish(additive()).sql;
+            left.sql = QLatin1Char('(') + sql + QLatin1Char(')');
+        } else if (acceptWord("BETWEEN")) {
+            const Expr low = finish(additive());
+            expectWord("AND");
+            const Expr high = finish(additive());
+            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" BETWEEN ") + low.sql +
+                       QStringLiteral(" AND ") + high.sql + QLatin1Char(')');
+        } else if (!negated && acceptWord("IS")) {
+            const bool isNot = acceptWord("NOT");
+            expectWord("NULL");
+            left.sql = QLatin1Char('(') + left.sql + (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+        } else {
+            if (negated)
+                failExpected(QStringLiteral("IN, LIKE or BETWEEN"));
+            return left;
+        }
+        left.type = Type::Bool;
+        left.columnRef = false;
+    }
+}
+
+Expr Parser::additive() {
+    Expr left = multiplicative();
+    for (;;) {
+        if (cur().sym("||")) {
+            advance();
+            const Expr right = finish(multiplicative());
+            if (left.concatArgs.isEmpty())
+                left.concatArgs.append(left.sql);
+            left.concatArgs.append(right.sql);
+            left.type = Type::Text;
+            left.columnRef = false;
+            continue;
+        }
+        if (cur().sym("+") || cur().sym("-")) {
+            const QString op = cur().text;
+            advance();
+            left = finish(left);
+            const Expr right = finish(multiplicative());
+            Type type = Type::Number;
+            if (left.type == Type::Date && right.type == Type::Date)
+                type = Type::Number;
+            else if (left.type == Type::Date || (right.type == Type::Date && op == QLatin1String("+")))
+                type = Type::Date;
+            else if (left.type == Type::Unknown || right.type == Type::Unknown)
+                type = Type::Unknown;
+            left = {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql +
+                        QLatin1Char(')'),
+                    type, {}, false};
+            continue;
+        }
+        return left;
+    }
+}
+
+Expr Parser::multiplicative() {
+    Expr left = unary();
+    for (;;) {
+        if (cur().sym("*")) {
+            advance();
+            const Expr right = finish(unary());
+            left = {QLatin1Char('(') + finish(left).sql + QStringLiteral(" * ") + right.sql + QLatin1Char(')'),
+                    Type::Number, {}, false};
+        } else if (cur().sym("/")) {
+            advance();
+            const Expr right = finish(unary());
+            left = {QStringLiteral("ORA_DIV(") + finish(left).sql + QStringLiteral(", ") + right.sql +
+                        QLatin1Char(')'),
+                    Type::Number, {}, false};
+        } else {
+            return left;
+        }
+    }
+}
+
+Expr Parser::unary() {
+    if (acceptSym("-")) {
+        Expr e = finish(unary());
+        e.sql = QStringLiteral("(- ") + e.sql + QLatin1Char(')');
+        e.columnRef = false;
+        if (e.type != Type::Date)
+            e.type = Type::Number;
+        return e;
+    }
+    if (acceptSym("+"))
+        return unary();
+    if (cur().word("PRIOR"))
+        unsupported(QStringLiteral("hierarchical queries (PRIOR)"));
+    return primary();
+}
+
+Expr Parser::primary() {
+    const Token tok = cur();
+    switch (tok.type) {
+    case Token::Number:
+        advance();
+        return {tok.text, Type::Number, {}, false};
+    case Token::String:
+        advance();
+        // The empty text is NULL.
+        if (tok.text.isEmpty())
+            return {QStringLiteral("NULL"), Type::Text, {}, false};
+        return {quoteString(tok.text), Type::Text, {}, false};
+    case Token::Param: {
+        advance();
+        if (inTrigger_ && (tok.text == QLatin1String("NEW") || tok.text == QLatin1String("OLD"))) {
+            expectSym(".");
+            if (!atNameStart())
+                failExpected(QStringLiteral("a column name"));
+            const QString column = cur().text.toUpper();
+            advance();
+            const Type type = schema_.dateColumns.contains(column) ? Type::Date : Type::Unknown;
+            return {tok.text + QLatin1Char('.') + quoteIdent(column), type, {}, false};
+        }
+        return {param(tok.text), Type::Unknown, {}, false};
+    }
+    case Token::Symbol:
+        if (tok.text == QLatin1String("(")) {
+            advance();
+            if (cur().word("SELECT") || cur().word("WITH")) {
+                QVector<bool> dates;
+                const QString q = queryText(false, &dates, true);
+                expectSym(")");
+                const Type type = !dates.isEmpty() && dates.first() ? Type::Date : Type::Unknown;
+                return {QLatin1Char('(') + q + QLatin1Char(')'), type, {}, false};
+            }
+            Expr e = finish(expr());
+            if (cur().sym(","))
+                unsupported(QStringLiteral("row value lists"));
+            expectSym(")");
+            e.sql = QLatin1Char('(') + e.sql + QLatin1Char(')');
+            e.columnRef = false;
+            return e;
+        }
+        failExpected(QStringLiteral("an expression"));
+    case Token::Word:
+    case Token::Quoted:
+        return nameOrCall();
+    case Token::End:
+        failExpected(QStringLiteral("an expression"));
+    }
+    failExpected(QStringLiteral("an expression"));
+}
+
+Expr Parser::nameOrCall() {
+    const Token tok = cur();
+    if (tok.type == Token::Word) {
+        if (tok.text == QLatin1String("NULL")) {
+            advance();
+            return {QStringLiteral("NULL"), Type::Unknown, {}, false};
+        }
+        if (tok.text == QLatin1String("CASE"))
+            return caseExpr();
+        if (tok.text == QLatin1String("SYSDATE") || tok.text == QLatin1String("CURRENT_DATE") ||
+            tok.text == QLatin1String("SYSTIMESTAMP") || tok.text == QLatin1String("CURRENT_TIMESTAMP")) {
+            if (!peek().sym(".")) {
+                advance();
+                return {QStringLiteral("ORA_SYSDATE()"), Type::Date, {}, false};
+            }
+        }
+        if (tok.text == QLatin1String("USER") && !peek().sym(".") && !peek().sym("(")) {
+            advance();
+            return {QStringLiteral("ORA_USER()"), Type::Text, {}, false};
+        }
+        if (tok.text == QLatin1String("ROWNUM") || tok.text == QLatin1String("LEVEL") ||
+            tok.text == QLatin1String("ROWID")) {
+            if (!peek().sym("."))
+                unsupported(tok.text + QStringLiteral(" (use ROW_NUMBER() OVER (...))"));
+        }
+        if ((tok.text == QLatin1String("DATE") || tok.text == QLatin1String("TIMESTAMP")) &&
+            peek().type == Token::String) {
+            advance();
+            const QString text = cur().text;
+            advance();
+            QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+            if (!dt.isValid())
+                fail(QStringLiteral("ORA-01861: literal does not match format string"));
+            return {QString::number(toDateTimeNumber(dt), 'g', 17), Type::Date, {}, false};
+        }
+        if (tok.text == QLatin1String("INTERVAL"))
+            unsupported(QStringLiteral("INTERVAL literals"));
+    }
+    const QVector<NamePart> parts = dottedName();
+    const QString full = joined(parts);
+    if (cur().sym("(")) {
+        if (peek().sym("+") && peek(2).sym(")"))
+            unsupported(QStringLiteral("the (+) outer-join notation (use LEFT JOIN)"));
+        if (parts.size() == 1 && !parts.at(0).quoted)
+            return functionCall(parts.at(0).text);
+        if (const StoredUnit* unit = units_.findUnit(full)) {
+            if (!unit->isFunction)
+                fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier (a procedure is not a function)").arg(full));
+            advance();
+            QStringList args;
+            if (!cur().sym(")")) {
+                do {
+                    if (peek().sym("=>"))
+                        unsupported(QStringLiteral("named arguments"));
+                    args.append(finish(expr()).sql);
+                } while (acceptSym(","));
+            }
+            expectSym(")");
+            if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
+                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(full));
+            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) +
+                        QLatin1Char(')'),
+                    Type::Unknown, {}, false};
+        }
+        fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
+    }
+    if (parts.size() >= 2) {
+        const QString last = parts.last().text.toUpper();
+        if (!parts.last().quoted && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+            QVector<NamePart> seq = parts.mid(0, parts.size() - 1);
+            const QString name = objectName(seq);
+            const QString fn = last == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_NEXTVAL")
+                                                                  : QStringLiteral("ORA_CURRVAL");
+            return {fn + QLatin1Char('(') + quoteString(name) + QLatin1Char(')'), Type::Number, {}, false};
+        }
+        if (const StoredUnit* unit = units_.findUnit(full)) {
+            if (!unit->isFunction || unit->minArgs > 0)
+                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(full));
+            return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"), Type::Unknown, {}, false};
+        }
+        if (units_.findVariable(full))
+            return {QStringLiteral("ORA_PKGVAR(") + quoteString(full) + QLatin1Char(')'), Type::Unknown, {}, false};
+    }
+    if (parts.size() == 1 && !parts.at(0).quoted) {
+        if (const StoredUnit* unit = units_.findUnit(full)) {
+            if (unit->isFunction && unit->minArgs == 0)
+                return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"), Type::Unknown, {}, false};
+        }
+    }
+    // A column reference, optionally qualified by a table or alias (and a schema).
+    QString sql;
+    if (parts.size() >= 3 && isSchema(parts.at(0))) {
+        if (parts.size() > 3)
+            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
+        sql = quoteIdent(Translator::storedName(parts.at(0).text, parts.at(1).text)) + QLatin1Char('.') +
+              quoteIdent(parts.at(2).quoted ? parts.at(2).text : parts.at(2).text.toUpper());
+    } else {
+        if (parts.size() > 2)
+            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
+        QStringList list;
+        for (const NamePart& part : parts)
+            list.append(quoteIdent(part.quoted ? part.text : part.text.toUpper()));
+        sql = list.join(QLatin1Char('.'));
+    }
+    const QString column = parts.last().text.toUpper();
+    return {sql, schema_.dateColumns.contains(column) ? Type::Date : Type::Unknown, {}, true};
+}
+
+Expr Parser::caseExpr() {
+    expectWord("CASE");
+    QString sql = QStringLiteral("CASE");
+    if (!cur().word("WHEN"))
+        sql += QLatin1Char(' ') + finish(expr()).sql;
+    Type type = Type::Unknown;
+    bool firstResult = true;
+    while (acceptWord("WHEN")) {
+        sql += QStringLiteral(" WHEN ") + finish(expr()).sql;
+        expectWord("THEN");
+        const Expr result = finish(expr());
+        if (firstResult)
+            type = result.type;
+        firstResult = false;
+        sql += QStringLiteral(" THEN ") + result.sql;
+    }
+    if (firstResult)
+        failExpected(QStringLiteral("WHEN"));
+    if (acceptWord("ELSE"))
+        sql += QStringLiteral(" ELSE ") + finish(expr()).sql;
+    expectWord("END");
+    return {sql + QStringLiteral(" END"), type, {}, false};
+}
+
+QString Parser::overClause() {
+    expectWord("OVER");
+    expectSym("(");
+    QString sql = QStringLiteral(" OVER (");
+    if (acceptWord("PARTITION")) {
+        expectWord("BY");
+        sql += QStringLiteral("PARTITION BY ") + exprList();
+    }
+    if (cur().word("ORDER") && peek().word("BY")) {
+        advance();
+        advance();
+        if (!sql.endsWith(QLatin1Char('(')))
+            sql += QLatin1Char(' ');
+        sql += QStringLiteral("ORDER BY ") + orderByList();
+    }
+    if (cur().word("ROWS") || cur().word("RANGE"))
+        unsupported(QStringLiteral("window frames"));
+    expectSym(")");
+    return sql + QLatin1Char(')');
+}
+
+Expr Parser::functionCall(const QString& name) {
+    expectSym("(");
+    // Forms with keywords inside the parentheses.
+    if (name == QLatin1String("TRIM")) {
+        QString mode = QStringLiteral("B");
+        if (acceptWord("LEADING"))
+            mode = QStringLiteral("L");
+        else if (acceptWord("TRAILING"))
+            mode = QStringLiteral("T");
+        else
+            acceptWord("BOTH");
+        QString character = QStringLiteral("' '");
+        Expr first;
+        if (!acceptWord("FROM")) {
+            first = finish(expr());
+            if (acceptWord("FROM")) {
+                character = first.sql;
+                first = finish(expr());
+            } else if (mode != QLatin1String("B") || cur().sym(",")) {
+                failExpected(QStringLiteral("FROM"));
+            } else {
+                expectSym(")");
+                return {QStringLiteral("ORA_TRIM('B', ' ', ") + first.sql + QLatin1Char(')'), Type::Text, {}, false};
+            }
+        } else {
+            first = finish(expr());
+        }
+        expectSym(")");
+        return {QStringLiteral("ORA_TRIM('%1', %2, %3)").arg(mode, character, first.sql), Type::Text, {}, false};
+    }
+    if (name == QLatin1String("EXTRACT")) {
+        static const QHash<QString, QString> fields = {
+            {QStringLiteral("YEAR"), QStringLiteral("YYYY")},  {QStringLiteral("MONTH"), QStringLiteral("MM")},
+            {QStringLiteral("DAY"), QStringLiteral("DD")},     {QStringLiteral("HOUR"), QStringLiteral("HH24")},
+            {QStringLiteral("MINUTE"), QStringLiteral("MI")},  {QStringLiteral("SECOND"), QStringLiteral("SS")}};
+        const QString field = cur().text;
+        if (cur().type != Token::Word || !fields.contains(field))
+            failExpected(QStringLiteral("YEAR, MONTH, DAY, HOUR, MINUTE or SECOND"));
+        advance();
+        expectWord("FROM");
+        const Expr source = finish(expr());
+        expectSym(")");
+        return {QStringLiteral("TO_NUMBER(TO_CHAR_DATE(%1, '%2'))").arg(source.sql, fields.value(field)),
+                Type::Number, {}, false};
+    }
+    if (name == QLatin1String("CAST")) {
+        const Expr source = finish(expr());
+        expectWord("AS");
+        const QString type = cur().text;
+        advance();
+        if (acceptSym("(")) {
+            do
+                advance();
+            while (acceptSym(","));
+            expectSym(")");
+        }
+        expectSym(")");
+        if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER") || type == QLatin1String("FLOAT"))
+            return {QStringLiteral("TO_NUMBER(%1)").arg(source.sql), Type::Number, {}, false};
+        if (type == QLatin1String("VARCHAR2") || type == QLatin1String("VARCHAR") || type == QLatin1String("CHAR"))
+            return {source.type == Type::Date ? QStringLiteral("TO_CHAR_DATE(%1)").arg(source.sql)
+                                              : QStringLiteral("TO_CHAR(%1)").arg(source.sql),
+                    Type::Text, {}, false};
+        if (type == QLatin1String("DATE"))
+            return {source.type == Type::Date ? source.sql : QStringLiteral("TO_DATE(%1)").arg(source.sql),
+                    Type::Date, {}, false};
+        unsupported(QStringLiteral("CAST to %1").arg(type));
+    }
+
+    QStringList args;
+    QVector<Type> types;
+    QString prefix;
+    if (aggregateFunctions().contains(name)) {
+        if (name == QLatin1String("COUNT") && acceptSym("*")) {
+            ++aggregates_;
+            expectSym(")");
+            QString sql = QStringLiteral("COUNT(*)");
+            if (cur().word("OVER"))
+                sql += overClause();
+            return {sql, Type::Number, {}, false};
+        }
+        if (acceptWord("DISTINCT"))
+            prefix = QStringLiteral("DISTINCT ");
+        else
+            acceptWord("ALL");
+    }
+    if (!cur().sym(")")) {
+        do {
+            if (peek().sym("=>"))
+                unsupported(QStringLiteral("named arguments"));
+            const Expr e = finish(expr());
+            args.append(e.sql);
+            types.append(e.type);
+        } while (acceptSym(","));
+    }
+    expectSym(")");
+    const QString argText = prefix + args.join(QStringLiteral(", "));
+
+    if (aggregateFunctions().contains(name)) {
+        ++aggregates_;
+        if (args.size() != 1)
+            fail(QStringLiteral("ORA-00909: invalid number of arguments"));
+        QString sql = name + QLatin1Char('(') + argText + QLatin1Char(')');
+        Type type = Type::Number;
+        if (name == QLatin1String("MIN") || name == QLatin1String("MAX"))
+            type = types.first();
+        if (cur().word("OVER"))
+            sql += overClause();
+        return {sql, type, {}, false};
+    }
+    if (windowFunctions().contains(name)) {
+        ++aggregates_;
+        if (!cur().word("OVER"))
+            fail(QStringLiteral("ORA-30484: missing window specification for this function"));
+        const Type type = (name == QLatin1String("LAG") || name == QLatin1String("LEAD") ||
+                           name == QLatin1String("FIRST_VALUE") || name == QLatin1String("LAST_VALUE")) &&
+                                  !types.isEmpty()
+                              ? types.first()
+                              : Type::Number;
+        return {name + QLatin1Char('(') + argText + QLatin1Char(')') + overClause(), type, {}, false};
+    }
+    const auto found = dialectFunctions().constFind(name);
+    if (found == dialectFunctions().constEnd()) {
+        if (const StoredUnit* unit = units_.findUnit(name)) {
+            if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
+                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + argText + QLatin1Char(')'),
+                    Type::Unknown, {}, false};
+        }
+        fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name));
+    }
+    const OracleFunction* f = found.value();
+    if (args.size() < f->minArgs || (f->maxArgs >= 0 && args.size() > f->maxArgs))
+        fail(QStringLiteral("ORA-00909: invalid number of arguments"));
+
+    QString fn = name;
+    Type type = Type::Unknown;
+    const Type firstType = types.isEmpty() ? Type::Unknown : types.first();
+    if (name == QLatin1String("TO_CHAR")) {
+        if (firstType == Type::Date)
+            fn = QStringLiteral("TO_CHAR_DATE");
+        type = Type::Text;
+    } else if (name == QLatin1String("TO_DATE") || name == QLatin1String("ADD_MONTHS") ||
+               name == QLatin1String("LAST_DAY") || name == QLatin1String("NEXT_DAY")) {
+        type = Type::Date;
+    } else if (name == QLatin1String("TRUNC") || name == QLatin1String("ROUND")) {
+        type = firstType == Type::Date ? Type::Date : Type::Number;
+    } else if (name == QLatin1String("NVL") || name == QLatin1String("COALESCE") ||
+               name == QLatin1String("GREATEST") || name == QLatin1String("LEAST") ||
+               name == QLatin1String("NULLIF")) {
+        type = firstType;
+        if (type == Type::Unknown && types.size() > 1)
+            type = types.at(1);
+    } else if (name == QLatin1String("NVL2")) {
+        type = types.size() > 1 ? types.at(1) : Type::Unknown;
+    } else if (name == QLatin1String("DECODE")) {
+        type = types.size() > 2 ? types.at(2) : Type::Unknown;
+    } else if (name == QLatin1String("TO_NUMBER") || name == QLatin1String("LENGTH") ||
+               name == QLatin1String("INSTR") || name == QLatin1String("MOD") ||
+               name == QLatin1String("MONTHS_BETWEEN") || name == QLatin1String("ABS")) {
+        type = Type::Number;
+    } else {
+        type = Type::Text;
+        static const QSet<QString> numeric = {QStringLiteral("SIGN"), QStringLiteral("CEIL"),
+                                              QStringLiteral("FLOOR"), QStringLiteral("POWER"),
+                                              QStringLiteral("SQRT"), QStringLiteral("ASCII"),
+                                              QStringLiteral("ORA_DIV")};
+        if (numeric.contains(name))
+            type = Type::Number;
+    }
+    return {fn + QLatin1Char('(') + argText + QLatin1Char(')'), type, {}, false};
+}
+
+} // namespace
+
+// --- Translator ---------------------------------------------------------------------------------
+
+Translator::Translator(const UnitRegistry& units, SchemaInfo schema)
+    : units_(units), schema_(std::move(schema)) {}
+
+const QStringList& Translator::schemas() {
+    static const QStringList names = {QStringLiteral("KORVA"),     QStringLiteral("KORVA_FIS"),
+                                      QStringLiteral("KORVA_MAT"), QStringLiteral("KORVA_PCP"),
+                                      QStringLiteral("KORVA_PEC"), QStringLiteral("KORVA_VEN")};
+    return names;
+}
+
+QString Translator::storedName(const QString& schema, const QString& object) {
+    return schema.toUpper() + QStringLiteral("__") + object.toUpper();
+}
+
+QString Translator::unitFunctionName(const QString& unitName) {
+    QString name = unitName.toUpper();
+    name.replace(QLatin1Char('.'), QLatin1String("__"));
+    return QStringLiteral("UNIT__") + name;
+}
+
+Translation Translator::translate(const QString& statement) const {
+    const QVector<Token> tokens = tokenize(statement);
+    Parser parser(tokens, units_, schema_);
+    return parser.statement();
+}
+
+} // namespace db::engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tokenizer.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+namespace db::engine {
+
+class UnitRegistry;
+
+// What the translator knows of the database it translates for.
+struct SchemaInfo {
+    QSet<QString> tables;      // stored names, upper case (KORVA_PCP__LOTE_ENTRADA)
+    QSet<QString> dateColumns; // column names (upper case) declared DATE in every table having them
+};
+
+// A statement of the plant dialect translated for the embedded engine.
+struct Translation {
+    enum Kind {
+        Query,          // rows: sql
+        Dml,            // rows affected: sql
+        Ddl,            // sql; schema caches are refreshed afterwards
+        Block,          // steps, run atomically
+        CreateSequence, // sequence, start, increment
+        DropSequence,   // sequence
+        SetRole,        // role, password
+        Transaction,    // sql: COMMIT / ROLLBACK
+    };
+
+    struct Step {
+        enum Kind { Call, Assign, Sql };
+        Kind kind = Sql;
+        QString name; // Call: unit name; Assign: variable name (upper case, dotted)
+        QString sql;  // Call: "SELECT arg1, arg2, ..." (empty when no argument);
+                      // Assign: "SELECT expr"; Sql: the statement
+        bool query = false; // Sql step that returns rows (ignored)
+    };
+
+    Kind kind = Query;
+    QString sql;
+    QStringList params;      // parameter names (upper case); ?1 is params[0]
+    QVector<bool> dateColumns; // Query: per result column, known to hold a date
+    QVector<Step> steps;
+    bool hasHandler = false;       // EXCEPTION WHEN OTHERS THEN handlerSteps
+    QVector<Step> handlerSteps;    // run after the block's work is rolled back
+    bool handlerReraises = true;   // the handler ends with RAISE
+    QString sequence;
+    qint64 start = 1;
+    qint64 increment = 1;
+    QString role;
+    QString password;
+};
+
+// Translates the plant's Oracle dialect into the embedded engine's SQL. A statement it cannot
+// translate faithfully is refused with a DatabaseError naming what is not supported; it never
+// guesses.
+class Translator {
+public:
+    Translator(const UnitRegistry& units, SchemaInfo schema);
+
+    Translation translate(const QString& statement) const;
+
+    const SchemaInfo& schema() const { return schema_; }
+    void setSchema(SchemaInfo schema) { schema_ = std::move(schema); }
+
+    // The six schemas, upper case.
+    static const QStringList& schemas();
+    // korva_pcp.lote_entrada -> KORVA_PCP__LOTE_ENTRADA
+    static QString storedName(const QString& schema, const QString& object);
+    // Name under which a stored unit is registered as an engine function.
+    static QString unitFunctionName(const QString& unitName);
+
+private:
+    const UnitRegistry& units_;
+    SchemaInfo schema_;
+};
+
+} // namespace db::engine
