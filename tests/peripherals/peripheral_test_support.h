@@ -1,0 +1,127 @@
+#pragma once
+
+// Shared fixtures of the peripheral tests: a dialog service that records the boxes instead of
+// showing them, and pseudo-terminal pairs that play serial devices.
+
+#include "dialogs/dialog_service.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+class CapturingDialogs : public DialogService {
+public:
+    struct Box {
+        QString text;
+        QString caption;
+        QMessageBox::Icon icon;
+    };
+
+    QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
+                                           QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons) override {
+        QMutexLocker lock(&mutex);
+        boxes.push_back({text, caption, icon});
+        return QMessageBox::Ok;
+    }
+    void standardMessage(const QString& text, int, bool) override {
+        QMutexLocker lock(&mutex);
+        boxes.push_back({text, QString(), QMessageBox::NoIcon});
+    }
+    QStringList texts() {
+        QMutexLocker lock(&mutex);
+        QStringList t;
+        for (const Box& b : boxes)
+            t << b.text;
+        return t;
+    }
+    void clear() {
+        QMutexLocker lock(&mutex);
+        boxes.clear();
+    }
+
+    QMutex mutex;
+    QList<Box> boxes;
+};
+
+// A pseudo-terminal pair in raw mode: the test writes into `master`, the code under test opens
+// the slave device as its serial port.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return;
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        device = QString::fromLocal8Bit(name);
+    }
+    ~PseudoTerminal() {
+        stopStreaming();
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool ok() const { return master >= 0 && !device.isEmpty(); }
+    void write(const QByteArray& bytes) const {
+        if (::write(master, bytes.constData(), size_t(bytes.size())) < 0) {
+            // A full pseudo-terminal drops the frame, as a line with nobody listening does.
+        }
+    }
+    // What the code under test sent out of the slave side.
+    QByteArray readAvailable() const {
+        QByteArray all;
+        char buffer[1024];
+        ssize_t n;
+        while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+            all.append(buffer, qsizetype(n));
+        return all;
+    }
+    // Plays a scale that keeps sending the same frame every few milliseconds.
+    void startStreaming(const QByteArray& frame) {
+        stopStreaming();
+        running = true;
+        streamer = std::thread([this, frame] {
+            while (running) {
+                write(frame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+    }
+    void stopStreaming() {
+        running = false;
+        if (streamer.joinable())
+            streamer.join();
+    }
+    // Makes the pair reachable as `linkPath` (a name the COMn mapping points at).
+    bool linkAs(const QString& linkPath) const {
+        QFile::remove(linkPath);
+        return QFile::link(device, linkPath);
+    }
+
+    int master = -1;
+    int slave = -1;
+    QString device;
+
+private:
+    std::atomic<bool> running{false};
+    std::thread streamer;
+};
