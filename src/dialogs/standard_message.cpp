@@ -1,0 +1,76 @@
+#include "dialogs/standard_message.h"
+
+#include "dialogs/error_sound.h"
+#include "dialogs/exception_guard.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+
+TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("F_MensagemPadrao"));
+    setWindowTitle(tr("Mensagem"));
+    setFixedSize(710, 295);
+
+    pnlMsg = new QFrame(this);
+    pnlMsg->setObjectName(QStringLiteral("pnlMsg"));
+    pnlMsg->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlMsg->setLineWidth(3);
+    pnlMsg->setGeometry(0, 0, 710, 295);
+
+    lblMsg = new QLabel(pnlMsg);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setGeometry(12, 12, 682, 242);
+    lblMsg->setAlignment(Qt::AlignCenter);
+    lblMsg->setWordWrap(true);
+    lblMsg->setTextFormat(Qt::PlainText);
+    lblMsg->setAttribute(Qt::WA_TranslucentBackground);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(19);
+    font.setBold(true);
+    lblMsg->setFont(font);
+    QPalette palette = lblMsg->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    lblMsg->setPalette(palette);
+
+    auto makeButton = [this](const QString& name, const QString& caption, int x, int result) {
+        auto* b = new QPushButton(caption, pnlMsg);
+        b->setObjectName(name);
+        b->setGeometry(x, 259, 137, 28);
+        connect(b, &QPushButton::clicked, this, guard([this, result] { done(result); }));
+        return b;
+    };
+    btnSim = makeButton(QStringLiteral("btnSim"), tr("&Sim"), 142, QMessageBox::Yes);
+    btnOk = makeButton(QStringLiteral("btnOk"), tr("Ok"), 286, QMessageBox::Ok);
+    btnNao = makeButton(QStringLiteral("btnNao"), tr("&Não"), 430, QMessageBox::No);
+    btnSim->setAutoDefault(false);
+    btnNao->setAutoDefault(false);
+    btnOk->setDefault(true);
+}
+
+void TF_MensagemPadrao::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    guarded([this] {
+        if (DisparaSomErro)
+            TocaSomErro();
+    });
+}
+
+void ExibeMensagemPadrao(const QString& text, int fontSize, bool playErrorSound) {
+    auto form = std::make_unique<TF_MensagemPadrao>();
+    QFont font = form->lblMsg->font();
+    if (fontSize > 0)
+        font.setPointSize(fontSize);
+    form->lblMsg->setFont(font);
+    form->lblMsg->setText(text.trimmed());
+    form->DisparaSomErro = playErrorSound;
+    form->btnSim->hide();
+    form->btnNao->hide();
+    form->btnOk->show();
+    form->btnOk->setFocus();
+    form->exec();
+}
