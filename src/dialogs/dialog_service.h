@@ -11,9 +11,9 @@ public:
     virtual ~DialogService() = default;
 
     // A message box; returns the button the operator pressed.
-    virtual QMessageBox::StandardButton
-    messageBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
-               QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
+    virtual QMessageBox::StandardButton messageBox(
+        const QString& text, const QString& caption, QMessageBox::Icon icon,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
 
     // The library's large standard message dialog, with its font size and optional error
     // sound.
@@ -25,6 +25,4 @@ public:
 };
 
 // Caption of the peripheral routines' warnings.
-inline QString captionAdvertencia() {
-    return QStringLiteral(".:: Advertência ::.");
-}
+inline QString captionAdvertencia() { return QStringLiteral(".:: Advertência ::."); }
