@@ -274,6 +274,8 @@ void Query::SetDatabaseName(const QString& name) {
 void Query::SetSQL(const QStringList& lines) {
     Close();
     sql_ = lines;
+    text_ = sql_.join(QLatin1Char('\n'));
+    blank_ = text_.trimmed().isEmpty();
     RebuildParams();
 }
 
@@ -284,6 +286,8 @@ void Query::SetSQL(const QString& text) {
 void Query::AddSQL(const QString& line) {
     Close();
     sql_.append(line);
+    text_ = sql_.join(QLatin1Char('\n'));
+    blank_ = text_.trimmed().isEmpty();
     RebuildParams();
 }
 
@@ -343,7 +347,7 @@ Param& Query::ParamByName(const QString& name) {
 
 void Query::Open() {
     Close();
-    if (sql_.join(QString()).trimmed().isEmpty())
+    if (blank_)
         throw DatabaseError(QStringLiteral("No SQL statement available"));
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
     engine::Rows rows;
@@ -381,7 +385,7 @@ void Query::Open() {
 
 int Query::ExecSQL() {
     Close();
-    if (sql_.join(QString()).trimmed().isEmpty())
+    if (blank_)
         throw DatabaseError(QStringLiteral("No SQL statement available"));
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
     std::lock_guard<std::recursive_mutex> lock(connection->mutex());

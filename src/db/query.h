@@ -88,7 +88,7 @@ public:
     // SQL text as lines. Changing it closes the query and rebuilds the parameter list (values
     // of parameters whose names remain are kept).
     const QStringList& SQL() const { return sql_; }
-    QString SQLText() const { return sql_.join(QLatin1Char('\n')); }
+    const QString& SQLText() const { return text_; }
     void SetSQL(const QStringList& lines);
     void SetSQL(const QString& text);
     void AddSQL(const QString& line);
@@ -137,6 +137,8 @@ private:
 
     QString databaseName_;
     QStringList sql_;
+    QString text_; // the lines joined
+    bool blank_ = true;
     QVector<Param> params_;
     std::unique_ptr<ResultSet> result_;
     QVector<Field> fields_;

@@ -158,18 +158,12 @@ std::unordered_map<sqlite3*, std::unique_ptr<Installation>>& installations() {
     return map;
 }
 
+FunctionContext contextOf(FunctionData* data);
+
 void callOracle(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
     guarded(ctx, [&] {
-        FunctionContext fc;
-        if (data->needsNls) {
-            QMutexLocker lock(&installationsMutex);
-            auto it = installations().find(data->session->handle());
-            Installation* inst = it == installations().end() ? nullptr : it->second.get();
-            lock.unlock();
-            if (inst)
-                fc.nls = sessionNls(*data->session, inst->nls);
-        }
+        const FunctionContext fc = data->needsNls ? contextOf(data) : FunctionContext();
         return data->function->fn(fc, argumentList(argc, argv));
     });
 }
@@ -244,6 +238,75 @@ void callCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void callPackageVariable(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
     guarded(ctx, [&] { return data->session->packageVariable(argumentValue(argv[0]).toString()); });
+}
+
+const OracleFunction* dialectFunction(const char* name) {
+    for (const OracleFunction& f : oracleFunctions()) {
+        if (qstrcmp(f.name, name) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+FunctionContext contextOf(FunctionData* data) {
+    FunctionContext fc;
+    QMutexLocker lock(&installationsMutex);
+    auto it = installations().find(data->session->handle());
+    Installation* inst = it == installations().end() ? nullptr : it->second.get();
+    lock.unlock();
+    if (inst)
+        fc.nls = sessionNls(*data->session, inst->nls);
+    return fc;
+}
+
+// A value stored into a DATE column: text is read with the session's date format (a time of
+// day after the date is accepted), numbers are date-time numbers already.
+void callAsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&]() -> QVariant {
+        const QVariant value = argumentValue(argv[0]);
+        if (value.isNull() || value.typeId() != QMetaType::QString)
+            return value;
+        static const OracleFunction* toDate = dialectFunction("TO_DATE");
+        if (!toDate)
+            throw DatabaseError(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
+        const FunctionContext fc = contextOf(data);
+        try {
+            return toDate->fn(fc, {value, fc.nls.dateFormat});
+        } catch (const DatabaseError&) {
+            for (const char* format : {"DD/MM/YYYY HH24:MI:SS", "DD/MM/YYYY HH24:MI", "DD/MM/YYYY"}) {
+                try {
+                    return toDate->fn(fc, {value, QString::fromLatin1(format)});
+                } catch (const DatabaseError&) {
+                }
+            }
+            throw;
+        }
+    });
+}
+
+// A value stored into a NUMBER column: text is read with the session's decimal character.
+void callAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&]() -> QVariant {
+        const QVariant value = argumentValue(argv[0]);
+        if (value.isNull() || value.typeId() != QMetaType::QString)
+            return value;
+        const QString text = value.toString().trimmed();
+        const FunctionContext fc = contextOf(data);
+        QString plain = text;
+        if (fc.nls.decimal != QLatin1Char('.'))
+            plain.replace(fc.nls.decimal, QLatin1Char('.'));
+        bool ok = false;
+        double number = plain.toDouble(&ok);
+        if (!ok)
+            number = text.toDouble(&ok);
+        if (!ok)
+            throw DatabaseError(QStringLiteral("ORA-01722: invalid number"));
+        if (number == std::trunc(number) && std::fabs(number) < 9.2e18)
+            return QVariant(qint64(number));
+        return QVariant(number);
+    });
 }
 
 void callRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -408,6 +471,8 @@ Session& install(sqlite3* handle) {
         registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);
         registerFunction(handle, *inst, QStringLiteral("LIKE"), 3, true, callLike, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_RAISE"), 1, false, callRaise, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_AS_DATE"), 1, false, callAsDate, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_AS_NUMBER"), 1, false, callAsNumber, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId, data);
     }
     session->refreshSchema();

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QMutex>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,13 @@ double serverDouble(double v) {
     if (!std::isfinite(v) || v == 0.0)
         return v;
     char buffer[40];
+    // Most values already are short decimals: their shortest text says so cheaply.
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, v);
+    int digits = 0;
+    for (const char* c = buffer; c < shortest.ptr && *c != 'e'; ++c)
+        digits += (*c >= '0' && *c <= '9') ? 1 : 0;
+    if (digits <= 15)
+        return v;
     std::snprintf(buffer, sizeof buffer, "%.15g", v);
     return std::strtod(buffer, nullptr);
 }
@@ -141,6 +149,8 @@ struct Session::Private {
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;
+        // The result's column names and declared types, read once.
+        std::shared_ptr<const QPair<QStringList, QVector<FieldType>>> shape;
     };
 
     Session* session;
@@ -189,7 +199,7 @@ public:
                     }
                 }
             }
-            d_.statements.insert(sql, {stmt_, true});
+            d_.statements.insert(sql, {stmt_, true, nullptr});
             cached_ = true;
         }
     }
@@ -208,6 +218,28 @@ public:
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
     sqlite3_stmt* get() const { return stmt_; }
+
+    // Column names and declared types of the statement's result.
+    std::shared_ptr<const QPair<QStringList, QVector<FieldType>>> shape() {
+        Session::Private::Prepared* entry = nullptr;
+        if (cached_) {
+            auto it = d_.statements.find(sql_);
+            if (it != d_.statements.end() && it->stmt == stmt_) {
+                entry = &*it;
+                if (entry->shape)
+                    return entry->shape;
+            }
+        }
+        auto shape = std::make_shared<QPair<QStringList, QVector<FieldType>>>();
+        const int columns = sqlite3_column_count(stmt_);
+        for (int c = 0; c < columns; ++c) {
+            shape->first.append(QString::fromUtf8(sqlite3_column_name(stmt_, c)));
+            shape->second.append(declaredType(sqlite3_column_decltype(stmt_, c)));
+        }
+        if (entry)
+            entry->shape = shape;
+        return shape;
+    }
 
 private:
     Session::Private& d_;
@@ -235,17 +267,18 @@ void bindAll(sqlite3_stmt* stmt, const Translation& tr, const Binder& binder) {
     }
 }
 
-Rows stepAll(sqlite3_stmt* stmt, const Translation* tr) {
+Rows stepAll(Borrowed& borrowed, const Translation* tr) {
+    sqlite3_stmt* stmt = borrowed.get();
     Rows rows;
     const int columns = sqlite3_column_count(stmt);
     rows.isQuery = columns > 0;
     if (rows.isQuery) {
+        const auto shape = borrowed.shape();
+        rows.columns = shape->first;
+        rows.types = shape->second;
         for (int c = 0; c < columns; ++c) {
-            rows.columns.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-            FieldType type = declaredType(sqlite3_column_decltype(stmt, c));
-            if (type == FieldType::Unknown && tr && c < tr->dateColumns.size() && tr->dateColumns.at(c))
-                type = FieldType::DateTime;
-            rows.types.append(type);
+            if (rows.types.at(c) == FieldType::Unknown && tr && c < tr->dateColumns.size() && tr->dateColumns.at(c))
+                rows.types[c] = FieldType::DateTime;
         }
     }
     sqlite3* handle = sqlite3_db_handle(stmt);
@@ -352,6 +385,10 @@ void Session::refreshSchema() {
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toUpper();
                 const QByteArray type = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
                 const bool isDate = type.startsWith("DATE");
+                const FieldType fieldType = declaredType(type.constData());
+                info.columns[table].append({column, isDate                              ? ColumnKind::Date
+                                                    : fieldType == FieldType::Float ? ColumnKind::Number
+                                                                                    : ColumnKind::Other});
                 auto it = dateEverywhere.find(column);
                 if (it == dateEverywhere.end())
                     dateEverywhere.insert(column, isDate);
@@ -388,7 +425,7 @@ Rows Session::run(const QString& sql, const Binder& binder) {
     case Translation::Dml: {
         Borrowed stmt(*d, handle_, tr->sql);
         bindAll(stmt.get(), *tr, binder);
-        return stepAll(stmt.get(), tr.get());
+        return stepAll(stmt, tr.get());
     }
     case Translation::Ddl: {
         execPlain(handle_, tr->sql);
@@ -409,14 +446,14 @@ Rows Session::run(const QString& sql, const Binder& binder) {
         bindValue(stmt.get(), 1, tr->sequence);
         bindValue(stmt.get(), 2, tr->start - tr->increment);
         bindValue(stmt.get(), 3, tr->increment);
-        if (stepAll(stmt.get(), nullptr).rowsAffected == 0)
+        if (stepAll(stmt, nullptr).rowsAffected == 0)
             throw DatabaseError(QStringLiteral("ORA-00955: name is already used by an existing object"));
         return {};
     }
     case Translation::DropSequence: {
         Borrowed stmt(*d, handle_, QStringLiteral("DELETE FROM ORA_SEQUENCES WHERE NAME = ?1"));
         bindValue(stmt.get(), 1, tr->sequence);
-        if (stepAll(stmt.get(), nullptr).rowsAffected == 0)
+        if (stepAll(stmt, nullptr).rowsAffected == 0)
             throw DatabaseError(QStringLiteral("ORA-02289: sequence does not exist"));
         return {};
     }
@@ -472,13 +509,13 @@ int runSteps(Session& session, Session::Private& d, const QVector<Translation::S
                 continue; // COMMIT / ROLLBACK: the block commits as a whole
             Borrowed stmt(d, handle_, step.sql);
             bindAll(stmt.get(), tr, binder);
-            changes += stepAll(stmt.get(), nullptr).rowsAffected;
+            changes += stepAll(stmt, nullptr).rowsAffected;
             break;
         }
         case Translation::Step::Assign: {
             Borrowed stmt(d, handle_, step.sql);
             bindAll(stmt.get(), tr, binder);
-            const Rows value = stepAll(stmt.get(), nullptr);
+            const Rows value = stepAll(stmt, nullptr);
             session.setPackageVariable(step.name, value.empty() ? QVariant() : value.value(0, 0));
             break;
         }
@@ -487,7 +524,7 @@ int runSteps(Session& session, Session::Private& d, const QVector<Translation::S
             if (!step.sql.isEmpty()) {
                 Borrowed stmt(d, handle_, step.sql);
                 bindAll(stmt.get(), tr, binder);
-                const Rows values = stepAll(stmt.get(), nullptr);
+                const Rows values = stepAll(stmt, nullptr);
                 if (!values.empty())
                     args = values.rows.first();
             }

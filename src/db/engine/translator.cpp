@@ -223,6 +223,20 @@ private:
     Translation block();
     bool blockSteps(QVector<Translation::Step>& steps, bool mainPart);
     QString dml(); // INSERT/UPDATE/DELETE inside a block or trigger
+    // A value stored into a column: text meets the server's implicit conversion to the
+    // column's type (dates by the session's date format, numbers by its decimal character).
+    QString storedValue(const QString& table, const QString& column, const Expr& value) const {
+        for (const auto& c : schema_.columns.value(table)) {
+            if (c.first != column)
+                continue;
+            if (c.second == ColumnKind::Date && value.type != Type::Date && value.type != Type::Number)
+                return QStringLiteral("ORA_AS_DATE(") + value.sql + QLatin1Char(')');
+            if (c.second == ColumnKind::Number && value.type != Type::Number && value.sql != QLatin1String("NULL"))
+                return QStringLiteral("ORA_AS_NUMBER(") + value.sql + QLatin1Char(')');
+            break;
+        }
+        return value.sql;
+    }
     Translation setRole();
 
     // --- expressions --------------------------------------------------------------------
@@ -668,22 +682,33 @@ QString Parser::dml() {
         if (cur().word("ALL") || cur().word("FIRST"))
             unsupported(QStringLiteral("multi-table INSERT"));
         expectWord("INTO");
-        QString sql = QStringLiteral("INSERT INTO ") + tableName();
+        const QString table = objectName(dottedName());
+        QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
         if (isAlias(cur()) && !cur().word("VALUES") && !cur().word("SELECT"))
             advance(); // a table alias is of no use to the engine here
+        QStringList columnNames;
         if (cur().sym("(") && !peek().word("SELECT") && !peek().word("WITH")) {
             advance();
             QStringList cols;
             do {
                 const QVector<NamePart> parts = dottedName();
+                columnNames.append(parts.last().text.toUpper());
                 cols.append(quoteIdent(parts.last().text.toUpper()));
             } while (acceptSym(","));
             expectSym(")");
             sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+        } else {
+            for (const auto& column : schema_.columns.value(table))
+                columnNames.append(column.first);
         }
         if (acceptWord("VALUES")) {
             expectSym("(");
-            sql += QStringLiteral(" VALUES (") + exprList() + QLatin1Char(')');
+            QStringList values;
+            do {
+                const Expr value = finish(expr());
+                values.append(storedValue(table, columnNames.value(values.size()), value));
+            } while (acceptSym(","));
+            sql += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
             expectSym(")");
         } else {
             sql += QLatin1Char(' ') + queryText(false, nullptr);
@@ -693,7 +718,8 @@ QString Parser::dml() {
         return sql;
     }
     if (acceptWord("UPDATE")) {
-        QString sql = QStringLiteral("UPDATE ") + tableName();
+        const QString table = objectName(dottedName());
+        QString sql = QStringLiteral("UPDATE ") + quoteIdent(table);
         if (isAlias(cur()) && !cur().word("SET")) {
             sql += QStringLiteral(" AS ") + quoteIdent(cur().text);
             advance();
@@ -714,9 +740,9 @@ QString Parser::dml() {
                 sets.append(QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QStringLiteral(") = (") +
                             sub + QLatin1Char(')'));
             } else {
-                const QString col = quoteIdent(dottedName().last().text.toUpper());
+                const QString column = dottedName().last().text.toUpper();
                 expectSym("=");
-                sets.append(col + QStringLiteral(" = ") + finish(expr()).sql);
+                sets.append(quoteIdent(column) + QStringLiteral(" = ") + storedValue(table, column, finish(expr())));
             }
         } while (acceptSym(","));
         sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));

@@ -13,10 +13,14 @@ namespace db::engine {
 
 class UnitRegistry;
 
+enum class ColumnKind { Number, Date, Other };
+
 // What the translator knows of the database it translates for.
 struct SchemaInfo {
     QSet<QString> tables;      // stored names, upper case (KORVA_PCP__LOTE_ENTRADA)
     QSet<QString> dateColumns; // column names (upper case) declared DATE in every table having them
+    // Columns of each table in order, with the kind of value they hold.
+    QHash<QString, QVector<QPair<QString, ColumnKind>>> columns;
 };
 
 // A statement of the plant dialect translated for the embedded engine.
