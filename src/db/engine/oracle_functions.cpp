@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -257,10 +258,38 @@ Decimal decimalOf(qint64 v) {
     return d;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double kPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Whether `x` reads as the decimal `units` / 10^`places` with at most 15 digits: the common
+// case of values that came from decimal texts, handled without formatting the double.
+bool shortDecimal(double x, qint64& units, int& places) {
+    for (int k = 0; k < 10; ++k) {
+        const double scaled = x * kPowersOf10[k];
+        if (!(std::fabs(scaled) < 1e15))
+            return false;
+        if (scaled == std::trunc(scaled)) {
+            units = qint64(scaled);
+            places = k;
+            return true;
+        }
+    }
+    return false;
+}
+
 Decimal decimalOf(double x) {
     Decimal d;
     if (x == 0.0 || !std::isfinite(x))
         return d;
+    qint64 units = 0;
+    int places = 0;
+    if (shortDecimal(x, units, places)) {
+        d = decimalOf(units);
+        d.point -= places;
+        return d;
+    }
     d.negative = x < 0;
     const double a = std::fabs(x);
     char buf[64];
@@ -305,6 +334,15 @@ Number numberOf(const Decimal& d) {
         for (int k = n; k < d.point; ++k)
             v *= 10;
         return numberOf(d.negative ? -v : v);
+    }
+    if (n <= 15 && d.point - n <= 22 && n - d.point <= 22) {
+        // exact digits times or over an exact power of ten: one correctly rounded operation
+        qint64 v = 0;
+        for (char c : d.digits)
+            v = v * 10 + (c - '0');
+        const double value = d.point >= n ? double(v) * kPowersOf10[d.point - n]
+                                          : double(v) / kPowersOf10[n - d.point];
+        return numberOf(d.negative ? -value : value);
     }
     std::string t = d.digits;
     t += 'e';
@@ -361,6 +399,10 @@ Number cleaned(double v) {
     const Number n = numberOf(v);
     if (n.isInt)
         return n;
+    qint64 units = 0;
+    int places = 0;
+    if (shortDecimal(v, units, places))
+        return numberOf(double(units) / kPowersOf10[places]);
     return numberOf(decimalOf(v));
 }
 
@@ -664,6 +706,41 @@ bool withNlsArgument(const Args& a, int index, const Nls& session, Nls& out) {
     return true;
 }
 
+// Text built in place and made a QString once.
+class TextBuffer {
+public:
+    TextBuffer& operator+=(QChar c) {
+        b_.append(c.unicode());
+        return *this;
+    }
+    TextBuffer& operator+=(char16_t c) {
+        b_.append(c);
+        return *this;
+    }
+    TextBuffer& operator+=(QLatin1Char c) {
+        b_.append(char16_t(uchar(c.toLatin1())));
+        return *this;
+    }
+    TextBuffer& operator+=(QLatin1String text) {
+        for (const char c : text)
+            b_.append(char16_t(uchar(c)));
+        return *this;
+    }
+    TextBuffer& operator+=(QStringView text) {
+        b_.append(text.utf16(), text.size());
+        return *this;
+    }
+    char16_t& operator[](qsizetype i) { return b_[i]; }
+    qsizetype size() const { return b_.size(); }
+    QStringView view() const { return QStringView(b_.constData(), b_.size()); }
+    QString toString() const {
+        return QString(reinterpret_cast<const QChar*>(b_.constData()), b_.size());
+    }
+
+private:
+    QVarLengthArray<char16_t, 96> b_;
+};
+
 // ------------------------------------------------------------------------------------------
 // Number format models
 
@@ -819,8 +896,7 @@ QString formatNumber(const Number& value, const NumberFormat& f, const Nls& nls)
     const QChar group = f.nlsGroup ? nls.group : QChar(u',');
     Decimal d = decimalOf(value);
     const bool negative = d.negative;
-    QString body;
-    body.reserve(f.width + 4);
+    TextBuffer body;
 
     if (f.scientific) {
         int exponent = 0;
@@ -847,7 +923,7 @@ QString formatNumber(const Number& value, const NumberFormat& f, const Nls& nls)
         body += exponent < 0 ? QLatin1String("E-") : QLatin1String("E+");
         if (std::abs(exponent) < 10)
             body += u'0';
-        body += QString::number(std::abs(exponent));
+        body += QLatin1String(QByteArray::number(std::abs(exponent)));
     } else {
         d.point += f.shift;
         roundDecimal(d, f.fracDigits);
@@ -898,9 +974,8 @@ QString formatNumber(const Number& value, const NumberFormat& f, const Nls& nls)
     qsizetype lead = 0;
     while (lead < body.size() && body[lead] == u' ')
         ++lead;
-    QString out;
-    out.reserve(f.width + 2);
-    out += QStringView(body).left(lead);
+    TextBuffer out;
+    out += body.view().left(lead);
     switch (f.sign) {
     case NumberFormat::Floating:
         out += negative ? u'-' : u' ';
@@ -916,7 +991,7 @@ QString formatNumber(const Number& value, const NumberFormat& f, const Nls& nls)
     }
     if (f.dollar)
         out += u'$';
-    out += QStringView(body).mid(lead);
+    out += body.view().mid(lead);
     switch (f.sign) {
     case NumberFormat::TrailingS:
         out += negative ? u'-' : u'+';
@@ -931,8 +1006,8 @@ QString formatNumber(const Number& value, const NumberFormat& f, const Nls& nls)
         break;
     }
     if (f.fill)
-        return out.trimmed();
-    return out;
+        return out.view().trimmed().toString();
+    return out.toString();
 }
 
 // The number in `s` read with a format model.
@@ -1242,7 +1317,7 @@ const DateFormat& dateFormat(const QString& text) {
     return cachedFormat<DateFormat, parseDateFormat>(text);
 }
 
-void appendCased(QString& out, const char* upperText, LetterCase letterCase, int padTo) {
+void appendCased(TextBuffer& out, const char* upperText, LetterCase letterCase, int padTo) {
     int length = 0;
     for (const char* p = upperText; *p; ++p, ++length) {
         char c = *p;
@@ -1254,7 +1329,7 @@ void appendCased(QString& out, const char* upperText, LetterCase letterCase, int
         out += u' ';
 }
 
-void appendNumber(QString& out, const DateToken& t, qint64 value, int width) {
+void appendNumber(TextBuffer& out, const DateToken& t, qint64 value, int width) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     const int length = int(r.ptr - buf);
@@ -1293,8 +1368,7 @@ QString formatDate(double value, const DateFormat& f) {
     const qint64 secs = p.ms / 1000;
     const int hh = int(secs / 3600), mi = int(secs / 60 % 60), ss = int(secs % 60);
     const int year = std::abs(y);
-    QString out;
-    out.reserve(24);
+    TextBuffer out;
     for (const DateToken& t : f.tokens) {
         switch (t.el) {
         case El::Text:
@@ -1319,7 +1393,7 @@ QString formatDate(double value, const DateFormat& f) {
             appendNumber(out, t, year % 10, 1);
             break;
         case El::YCommaYYY:
-            out += QString::number(year / 1000);
+            appendNumber(out, DateToken{}, year / 1000, 1);
             out += u',';
             appendNumber(out, DateToken{}, year % 1000, 3);
             break;
@@ -1421,7 +1495,7 @@ QString formatDate(double value, const DateFormat& f) {
             break;
         }
     }
-    return out;
+    return out.toString();
 }
 
 bool readDigits(QStringView s, qsizetype& i, int maxDigits, qint64& value, int& count) {
@@ -2247,6 +2321,12 @@ QVariant roundOrTrunc(const FunctionContext& ctx, const Args& a, bool round) {
             return toVariant(numberOf(double(q) * double(unit)));
         return QVariant(result);
     }
+    if (places == 0) { // away from the rounding boundary the double's own result is exact
+        const double whole = std::trunc(x->d);
+        const double fraction = std::fabs(x->d - whole);
+        if (round ? std::fabs(fraction - 0.5) > 1e-9 : fraction < 1 - 1e-9)
+            return toVariant(numberOf(round ? std::round(x->d) : whole));
+    }
     Decimal d = decimalOf(x->d);
     if (round)
         roundDecimal(d, places);
@@ -2401,12 +2481,16 @@ QVariant pad(const FunctionContext& ctx, const Args& a, bool left) {
         return textResult(s.mid(0, total));
     const Chars fill(a.size() > 2 ? textOf(a[2], ctx.nls) : QStringLiteral(" "));
     const qsizetype need = total - s.size();
-    QString padding;
-    padding.reserve(need * (fill.text().size() / fill.size()) + 2);
+    QString out;
+    out.reserve(s.text().size() + need * 2);
+    if (!left)
+        out += s.text();
     for (qsizetype k = need / fill.size(); k > 0; --k)
-        padding += fill.text();
-    padding += fill.mid(0, need % fill.size());
-    return left ? padding + s.text() : s.text() + padding;
+        out += fill.text();
+    out += QStringView(fill.text()).left(fill.unit(need % fill.size()));
+    if (left)
+        out += s.text();
+    return out;
 }
 
 QVariant fnLpad(const FunctionContext& ctx, const Args& a) {

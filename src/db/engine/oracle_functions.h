@@ -35,8 +35,10 @@ struct OracleFunction {
 const QVector<OracleFunction>& oracleFunctions();
 
 // Oracle's text form of a number when no format is given (TO_CHAR(n), n || 'x'):
-// "0.5" -> ".5", "-0.5" -> "-.5", integers without a point, at most 40 significant digits
-// as Oracle would print a double's value (shortest round-trip digits).
+// "0.5" -> ".5", "-0.5" -> "-.5", integers without a point. A double is written with its
+// shortest round-trip digits, at most 15 significant ones (so 0.1 + 0.2 gives ".3", as the
+// server's decimal arithmetic does). TO_CHAR and || write the session's decimal character
+// (Nls::decimal) in place of the point.
 QString oracleNumberText(double value);
 
 } // namespace db::engine
