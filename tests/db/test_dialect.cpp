@@ -1,6 +1,7 @@
 // The plant's SQL dialect on the embedded engine: every statement runs through the translator
 // and the engine exactly as the system's statements do.
 
+#include "db/datetime.h"
 #include "db/engine/rows_text.h"
 #include "db/engine/translator.h"
 #include "plant_fixture.h"
@@ -137,7 +138,7 @@ void TestDialect::statements_data() {
         {fixture, rows, "SELECT \"DESCRICAO\" FROM korva_pcp.teste_caixa WHERE Upper(\"DESCRICAO\") LIKE '%A%'"},
         "DESCRICAO\nCaixa A\n");
     row("quoted identifier that is no column fails",
-        {fixture, "SELECT \"Descricao\" FROM korva_pcp.teste_caixa"}, "ERROR: no such column: Descricao");
+        {fixture, "SELECT \"Descricao\" FROM korva_pcp.teste_caixa"}, "ERROR: ORA-00904: \"Descricao\": invalid identifier");
     row("unknown function is refused", {"SELECT RANDOM() FROM DUAL"}, "ERROR: ORA-00904: \"RANDOM\": invalid identifier");
 }
 

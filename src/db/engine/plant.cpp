@@ -18,15 +18,33 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+void execOrThrow(sqlite3* handle, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
+        sqlite3_free(error);
+        throw DatabaseError(message);
+    }
+}
+
+// Runs every script of a folder, in name order, as one unit of work: all or nothing.
 void runResourceFolder(Session& session, const QString& folder) {
     QDir dir(folder);
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& name : files) {
-        try {
-            session.runScript(resourceText(dir.filePath(name)));
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(QStringLiteral("%1: %2").arg(name, e.message()));
+    execOrThrow(session.handle(), "SAVEPOINT PLANT_SCRIPTS");
+    try {
+        for (const QString& name : files) {
+            try {
+                session.runScript(resourceText(dir.filePath(name)));
+            } catch (const DatabaseError& e) {
+                throw DatabaseError(QStringLiteral("%1: %2").arg(name, e.message()));
+            }
         }
+        execOrThrow(session.handle(), "RELEASE PLANT_SCRIPTS");
+    } catch (...) {
+        sqlite3_exec(session.handle(), "ROLLBACK TO PLANT_SCRIPTS; RELEASE PLANT_SCRIPTS", nullptr, nullptr, nullptr);
+        session.refreshSchema();
+        throw;
     }
 }
 
@@ -83,12 +101,20 @@ void closePlantFile(sqlite3* handle) {
 }
 
 void createPlantSchema(Session& session) {
-    session.runScript(QStringLiteral(
-        "CREATE TABLE ORA_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, "
-        "INCREMENT INTEGER NOT NULL);"
-        "CREATE TABLE ORA_USERS (USERNAME VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"
-        "CREATE TABLE ORA_ROLES (ROLE VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"));
-    runResourceFolder(session, QStringLiteral(":/schema/ddl"));
+    execOrThrow(session.handle(), "SAVEPOINT PLANT_SCHEMA");
+    try {
+        session.runScript(QStringLiteral(
+            "CREATE TABLE ORA_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, "
+            "INCREMENT INTEGER NOT NULL);"
+            "CREATE TABLE ORA_USERS (USERNAME VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"
+            "CREATE TABLE ORA_ROLES (ROLE VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"));
+        runResourceFolder(session, QStringLiteral(":/schema/ddl"));
+        execOrThrow(session.handle(), "RELEASE PLANT_SCHEMA");
+    } catch (...) {
+        sqlite3_exec(session.handle(), "ROLLBACK TO PLANT_SCHEMA; RELEASE PLANT_SCHEMA", nullptr, nullptr, nullptr);
+        session.refreshSchema();
+        throw;
+    }
 }
 
 void loadDemoPlant(Session& session) {

@@ -158,6 +158,7 @@ struct Session::Private {
     QHash<QString, std::shared_ptr<const Translation>> translations;
     QHash<QString, Prepared> statements;
     int savepointCounter = 0;
+    bool schemaStale = false;
 
     void finalizeAll() {
         for (auto it = statements.begin(); it != statements.end(); ++it)
@@ -386,6 +387,8 @@ void Session::refreshSchema() {
                 const QByteArray type = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
                 const bool isDate = type.startsWith("DATE");
                 const FieldType fieldType = declaredType(type.constData());
+                info.columnNames.insert(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
                 info.columns[table].append({column, isDate                              ? ColumnKind::Date
                                                     : fieldType == FieldType::Float ? ColumnKind::Number
                                                                                     : ColumnKind::Other});
@@ -402,6 +405,7 @@ void Session::refreshSchema() {
         if (it.value())
             info.dateColumns.insert(it.key());
     d->translator.setSchema(std::move(info));
+    d->schemaStale = false;
     d->translations.clear();
     for (auto it = d->statements.begin(); it != d->statements.end();) {
         if (!it->busy) {
@@ -419,6 +423,8 @@ int runSteps(Session& session, Session::Private& d, const QVector<Translation::S
 }
 
 Rows Session::run(const QString& sql, const Binder& binder) {
+    if (d->schemaStale)
+        refreshSchema();
     const std::shared_ptr<const Translation> tr = translate(sql);
     switch (tr->kind) {
     case Translation::Query:
@@ -429,7 +435,10 @@ Rows Session::run(const QString& sql, const Binder& binder) {
     }
     case Translation::Ddl: {
         execPlain(handle_, tr->sql);
-        refreshSchema();
+        // Read lazily: a script of many definitions reads the schema once, before the first
+        // statement that needs it.
+        d->schemaStale = true;
+        d->translations.clear();
         return {};
     }
     case Translation::Transaction: {

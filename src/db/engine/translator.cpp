@@ -281,6 +281,8 @@ private:
     QStringList params_;
     bool inTrigger_ = false;
     int aggregates_ = 0;  // aggregate and window functions met so far
+    QStringList quotedColumns_;  // column references written in double quotes
+    QSet<QString> definedNames_; // aliases and query names the statement defines
 };
 
 Translation Parser::statement() {
@@ -321,6 +323,11 @@ Translation Parser::statement() {
                  .arg(cur().raw)
                  .arg(cur().pos + 1));
     }
+    // A quoted name is exact: it must be a column or a name the statement gives, as written.
+    for (const QString& name : std::as_const(quotedColumns_)) {
+        if (!schema_.columnNames.contains(name) && !definedNames_.contains(name))
+            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name));
+    }
     tr.params = params_;
     return tr;
 }
@@ -340,6 +347,7 @@ QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
             const QString name = quoteIdent(cur().text.toUpper());
             if (!atNameStart())
                 failExpected(QStringLiteral("a query name"));
+            definedNames_.insert(cur().type == Token::Quoted ? cur().text : cur().text.toUpper());
             advance();
             QString columns;
             if (cur().sym("(") && !peek().word("SELECT")) {
@@ -347,6 +355,7 @@ QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
                 QStringList cols;
                 do {
                     cols.append(quoteIdent(cur().text.toUpper()));
+                    definedNames_.insert(cur().type == Token::Quoted ? cur().text : cur().text.toUpper());
                     advance();
                 } while (acceptSym(","));
                 expectSym(")");
@@ -520,6 +529,8 @@ QString Parser::selectList(QVector<bool>* dates, int* count, QString* firstExpr)
             alias = headingOf(start, end);
         if (items.isEmpty())
             *firstExpr = e.sql;
+        if (!alias.isEmpty())
+            definedNames_.insert(alias);
         items.append(alias.isEmpty() ? e.sql : e.sql + QStringLiteral(" AS ") + quoteIdent(alias));
         if (dates)
             dates->append(e.type == Type::Date);
@@ -831,6 +842,8 @@ Translation Parser::create() {
         QString sql = QStringLiteral("CREATE TABLE ") + tableName() + QStringLiteral(" (");
         expectSym("(");
         QStringList items;
+        QStringList keyColumns;           // of a table-level primary key
+        QHash<QString, int> definitions;  // column -> its item
         do {
             if (cur().word("CONSTRAINT")) {
                 advance();
@@ -845,6 +858,7 @@ Translation Parser::create() {
                 while (acceptSym(","));
                 expectSym(")");
                 items.append(QStringLiteral("PRIMARY KEY (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                keyColumns += cols;
                 continue;
             }
             if (acceptWord("UNIQUE")) {
@@ -912,7 +926,8 @@ Translation Parser::create() {
                 } else if (acceptWord("NULL")) {
                 } else if (acceptWord("PRIMARY")) {
                     expectWord("KEY");
-                    def += QStringLiteral(" PRIMARY KEY");
+                    // A key column holds no NULL.
+                    def += QStringLiteral(" NOT NULL PRIMARY KEY");
                 } else if (acceptWord("UNIQUE")) {
                     def += QStringLiteral(" UNIQUE");
                 } else if (acceptWord("CONSTRAINT")) {
@@ -928,8 +943,14 @@ Translation Parser::create() {
                 }
             }
             items.append(def);
+            definitions.insert(column, items.size() - 1);
         } while (acceptSym(","));
         expectSym(")");
+        for (const QString& key : std::as_const(keyColumns)) {
+            const int index = definitions.value(key, -1);
+            if (index >= 0 && !items.at(index).contains(QLatin1String(" NOT NULL")))
+                items[index] += QStringLiteral(" NOT NULL");
+        }
         tr.sql = sql + items.join(QStringLiteral(", ")) + QLatin1Char(')');
         return tr;
     }
@@ -1524,6 +1545,8 @@ Expr Parser::nameOrCall() {
         sql = list.join(QLatin1Char('.'));
     }
     const QString column = parts.last().text.toUpper();
+    if (parts.last().quoted)
+        quotedColumns_.append(parts.last().text);
     return {sql, schema_.dateColumns.contains(column) ? Type::Date : Type::Unknown, {}, true};
 }
 

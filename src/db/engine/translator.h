@@ -21,6 +21,7 @@ struct SchemaInfo {
     QSet<QString> dateColumns; // column names (upper case) declared DATE in every table having them
     // Columns of each table in order, with the kind of value they hold.
     QHash<QString, QVector<QPair<QString, ColumnKind>>> columns;
+    QSet<QString> columnNames; // every column name, exactly as stored
 };
 
 // A statement of the plant dialect translated for the embedded engine.
