@@ -93,4 +93,4 @@ private:
 };
 
 QTEST_MAIN(TestBaseForm)
-#include "tst_base_form.moc"
+#include "test_base_form.moc"

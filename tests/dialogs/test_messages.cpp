@@ -192,4 +192,4 @@ private:
 };
 
 QTEST_MAIN(TestMessages)
-#include "tst_messages.moc"
+#include "test_messages.moc"

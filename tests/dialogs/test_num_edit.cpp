@@ -196,4 +196,4 @@ private:
 };
 
 QTEST_MAIN(TestNumEdit)
-#include "tst_num_edit.moc"
+#include "test_num_edit.moc"

@@ -143,4 +143,4 @@ private:
 };
 
 QTEST_MAIN(TestPreview)
-#include "tst_preview.moc"
+#include "test_preview.moc"

@@ -168,4 +168,4 @@ private:
 };
 
 QTEST_MAIN(TestReport)
-#include "tst_report.moc"
+#include "test_report.moc"
