@@ -112,11 +112,13 @@ void guarded(sqlite3_context* ctx, Body body) {
     }
 }
 
+struct Installation;
+
 struct FunctionData {
     Session* session;
+    Installation* installation = nullptr;
     const OracleFunction* function = nullptr;
     const StoredUnit* unit = nullptr;
-    bool needsNls = false;
 };
 
 // The session's language settings, read again only when the connection has written something
@@ -158,14 +160,16 @@ std::unordered_map<sqlite3*, std::unique_ptr<Installation>>& installations() {
     return map;
 }
 
-FunctionContext contextOf(FunctionData* data);
+// The session's language settings for a function call.
+FunctionContext contextOf(FunctionData* data) {
+    FunctionContext fc;
+    fc.nls = sessionNls(*data->session, data->installation->nls);
+    return fc;
+}
 
 void callOracle(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
-    guarded(ctx, [&] {
-        const FunctionContext fc = data->needsNls ? contextOf(data) : FunctionContext();
-        return data->function->fn(fc, argumentList(argc, argv));
-    });
+    guarded(ctx, [&] { return data->function->fn(contextOf(data), argumentList(argc, argv)); });
 }
 
 void callUnit(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -246,17 +250,6 @@ const OracleFunction* dialectFunction(const char* name) {
             return &f;
     }
     return nullptr;
-}
-
-FunctionContext contextOf(FunctionData* data) {
-    FunctionContext fc;
-    QMutexLocker lock(&installationsMutex);
-    auto it = installations().find(data->session->handle());
-    Installation* inst = it == installations().end() ? nullptr : it->second.get();
-    lock.unlock();
-    if (inst)
-        fc.nls = sessionNls(*data->session, inst->nls);
-    return fc;
 }
 
 // A value stored into a DATE column: text is read with the session's date format (a time of
@@ -370,8 +363,11 @@ void callLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             escape = es.at(0);
             hasEscape = true;
         }
-        const QString textValue = text.typeId() == QMetaType::QString ? text.toString()
-                                                                      : oracleNumberText(text.toDouble());
+        QString textValue = text.toString();
+        if (text.typeId() != QMetaType::QString) {
+            textValue = oracleNumberText(text.toDouble());
+            textValue.replace(QLatin1Char('.'), contextOf(static_cast<FunctionData*>(sqlite3_user_data(ctx))).nls.decimal);
+        }
         return QVariant(likeMatch(textValue, 0, pattern.toString(), 0, escape, hasEscape) ? 1 : 0);
     });
 }
@@ -391,6 +387,7 @@ void registerFunction(sqlite3* handle, Installation& inst, const QString& name, 
 FunctionData* newData(Installation& inst, Session* session) {
     inst.functionData.push_back(std::make_unique<FunctionData>());
     inst.functionData.back()->session = session;
+    inst.functionData.back()->installation = &inst;
     return inst.functionData.back().get();
 }
 
@@ -438,14 +435,10 @@ Session& install(sqlite3* handle) {
     inst->session = std::make_unique<Session>(handle);
     Session* session = inst->session.get();
     if (!present) {
-        static const QSet<QString> nlsDependent = {
-            QStringLiteral("TO_CHAR"), QStringLiteral("TO_CHAR_DATE"), QStringLiteral("TO_NUMBER"),
-            QStringLiteral("TO_DATE"), QStringLiteral("ORA_CONCAT")};
         for (const OracleFunction& f : oracleFunctions()) {
             FunctionData* data = newData(*inst, session);
             data->function = &f;
             const QString name = QString::fromLatin1(f.name);
-            data->needsNls = nlsDependent.contains(name);
             // Exact argument counts take precedence over the engine's own functions of the
             // same name; "any number" registers -1 as well.
             const int last = f.maxArgs < 0 ? qMax(f.minArgs, 8) : f.maxArgs;
