@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -51,8 +52,8 @@ private:
     std::unique_ptr<db::Database> database_;
 };
 
-// Runs `inspect` on the next modal dialog as soon as it is shown; closes it afterwards when
-// `inspect` left it open.
+// Runs `inspect` on the next modal dialog as soon as it is shown; closes it afterwards when a
+// check inside `inspect` failed.
 inline void OnModal(std::function<void(QWidget*)> inspect) {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -63,7 +64,7 @@ inline void OnModal(std::function<void(QWidget*)> inspect) {
             QPointer<QWidget> dialog(w);
             inspect(w);
             // A failed check must not leave the test waiting on an open dialog.
-            if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog)
+            if (QTest::currentTestFailed() && dialog && dialog->isVisible())
                 dialog->close();
         }
     });
