@@ -62,6 +62,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setWordWrap(false);
+    QFont gridFont = Grid->font();
+    gridFont.setPointSize(8);
+    Grid->setFont(gridFont);
+    Grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
     const int widths[] = {76, 74, 69, 126, 146};
     for (int c = 0; c < 5; ++c)
         Grid->setColumnWidth(c, widths[c]);

@@ -1,6 +1,7 @@
 #include "dialogs/num_edit.h"
 
 #include "db/format.h"
+#include "dialogs/exception_guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -166,6 +167,10 @@ bool TNumEdit::typeDigit(QChar digit, QString& t, int pos) {
 }
 
 void TNumEdit::keyPressEvent(QKeyEvent* e) {
+    guarded([&] { typeKey(e); }, this);
+}
+
+void TNumEdit::typeKey(QKeyEvent* e) {
     if (isCopyCutPaste(e)) {
         QLineEdit::keyPressEvent(e);
         return;
@@ -241,9 +246,12 @@ void TNumEdit::mouseReleaseEvent(QMouseEvent* e) {
 
 void TNumEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    guarded([&] { leave(e->reason()); }, this);
+}
+
+void TNumEdit::leave(Qt::FocusReason reason) {
     selectOnRelease_ = false;
     update();
-    const Qt::FocusReason reason = e->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
     const double v = Value();

@@ -54,6 +54,8 @@ protected:
     virtual void refuse();
 
 private:
+    void typeKey(QKeyEvent* e);
+    void leave(Qt::FocusReason reason);
     bool typeSign();
     bool typeSeparator(QString& text, int pos);
     bool typeDigit(QChar digit, QString& text, int pos);

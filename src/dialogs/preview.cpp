@@ -111,6 +111,7 @@ TF_Preview::TF_Preview(QWidget* parent)
                        static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(SpeedButton5),
                        static_cast<QWidget*>(SpeedButton6)})
         pagingLayout->addWidget(w);
+    paging->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     toolBar->addWidget(paging);
 
     auto* zoom = new QGroupBox(tr("Zoom"), this);
@@ -124,6 +125,7 @@ TF_Preview::TF_Preview(QWidget* parent)
                                QStringLiteral("75%"), QStringLiteral("100%"),
                                QStringLiteral("150%")});
     zoomLayout->addWidget(AdrockComboBox1);
+    zoom->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     toolBar->addWidget(zoom);
     layout->addWidget(toolBar);
 

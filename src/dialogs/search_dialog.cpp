@@ -158,6 +158,7 @@ int TSearchDialog::CurrentRow() const {
 
 void TSearchDialog::LoadGrid() {
     Model->Load(Query);
+    Grid->resizeColumnsToContents();
     if (Model->rowCount() > 0) {
         int column = 0;
         while (column < Model->columnCount() - 1 && Grid->isColumnHidden(column))
