@@ -33,6 +33,8 @@ struct Database::Private {
     QString name;
     QStringList params;
     std::function<void(Database&)> afterConnect;
+    std::function<void(Database&)> connectOnDemand;
+    QMutex connectMutex; // one on-demand connection at a time
     std::shared_ptr<Connection> connection;
     mutable QMutex mutex; // guards params and connection
 };
@@ -133,6 +135,10 @@ void Database::SetAfterConnect(std::function<void(Database&)> step) {
     d->afterConnect = std::move(step);
 }
 
+void Database::SetConnectOnDemand(std::function<void(Database&)> connect) {
+    d->connectOnDemand = std::move(connect);
+}
+
 void Database::Close() {
     std::shared_ptr<Connection> connection;
     {
@@ -162,10 +168,20 @@ sqlite3* Database::Handle() const {
 }
 
 std::shared_ptr<Connection> Database::GetConnection() const {
-    QMutexLocker lock(&d->mutex);
-    if (!d->connection)
-        throw DatabaseError(QStringLiteral("Database '%1' is not connected").arg(d->name));
-    return d->connection;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (d->connection)
+            return d->connection;
+    }
+    if (d->connectOnDemand) {
+        QMutexLocker connecting(&d->connectMutex);
+        if (!Connected())
+            d->connectOnDemand(const_cast<Database&>(*this));
+        QMutexLocker lock(&d->mutex);
+        if (d->connection)
+            return d->connection;
+    }
+    throw DatabaseError(QStringLiteral("Database '%1' is not connected").arg(d->name));
 }
 
 } // namespace db

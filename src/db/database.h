@@ -51,6 +51,10 @@ public:
     void Open(const QString& path, const QString& user, const QString& password);
     void SetAfterConnect(std::function<void(Database&)> step);
 
+    // Called by the first statement that finds the database without a connection; it is
+    // expected to connect it (for example with Open from the installation settings).
+    void SetConnectOnDemand(std::function<void(Database&)> connect);
+
     void Close();
     bool Connected() const;
     bool OwnsHandle() const;
