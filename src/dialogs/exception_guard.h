@@ -39,17 +39,25 @@ template <class Fn> bool guarded(Fn&& fn, QObject* sender = nullptr) noexcept {
     }
 }
 
+namespace detail {
+// Calls a slot with the signal's arguments when it takes them, without arguments otherwise.
+template <class Fn, class... Args> void callSlot(Fn& fn, Args&&... args) {
+    if constexpr (std::is_invocable_v<Fn&, Args...>)
+        fn(std::forward<Args>(args)...);
+    else
+        fn();
+}
+} // namespace detail
+
 // A callable for connect(): runs fn under guarded(), with the signal's arguments when fn takes
 // them, without arguments otherwise.
 template <class Fn> auto guard(Fn fn, QObject* sender = nullptr) {
-    return [fn = std::move(fn), sender](auto&&... args) mutable {
-        guarded(
-            [&] {
-                if constexpr (std::is_invocable_v<Fn&, decltype(args)...>)
-                    fn(std::forward<decltype(args)>(args)...);
-                else
-                    fn();
-            },
-            sender);
+    // The explicit return type and the constraint let Qt probe the argument count without
+    // instantiating the body.
+    return
+        [ fn = std::move(fn), sender ](
+            auto&&... args) mutable -> void requires(std::is_invocable_v<Fn&, decltype(args)...> ||
+                                                     std::is_invocable_v<Fn&>) {
+        guarded([&] { detail::callSlot(fn, std::forward<decltype(args)>(args)...); }, sender);
     };
 }

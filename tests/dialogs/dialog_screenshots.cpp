@@ -44,7 +44,7 @@ void save(QWidget* w, const QString& name) {
 
 // Shows the modal dialog a call opens, saves it and closes it.
 void saveModal(const QString& name, const std::function<void()>& open) {
-    OnModal([name](QWidget* w) {
+    const auto modal1 = OnModal([name](QWidget* w) {
         save(w, name);
         w->close();
     });
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         "select 0 SEL, id_linha_producao, descricao, ativa ATIVO from korva_pcp.linha_producao");
     report.parametrosPesquisa.ResultField = 2;
     report.parametrosPesquisa.utilizaMultiplasSelecao = true;
-    OnModal([&](QWidget* w) {
+    const auto modal2 = OnModal([&](QWidget* w) {
         report.CB_Inativos->setChecked(true);
         report.B_InverterSelecao->click();
         save(w, QStringLiteral("pesquisa_global5_report"));

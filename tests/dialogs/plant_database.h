@@ -3,13 +3,10 @@
 #include "db/database.h"
 #include "db/engine/plant.h"
 #include "db/query.h"
+#include "modal_dialog.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 // A fresh demo plant in a temporary folder, reached as "Data_Base".
@@ -51,22 +48,3 @@ private:
     sqlite3* handle_ = nullptr;
     std::unique_ptr<db::Database> database_;
 };
-
-// Runs `inspect` on the next modal dialog as soon as it is shown; closes it afterwards when a
-// check inside `inspect` failed.
-inline void OnModal(std::function<void(QWidget*)> inspect) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            QPointer<QWidget> dialog(w);
-            inspect(w);
-            // A failed check must not leave the test waiting on an open dialog.
-            if (QTest::currentTestFailed() && dialog && dialog->isVisible())
-                dialog->close();
-        }
-    });
-    timer->start();
-}

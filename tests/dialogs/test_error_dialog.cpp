@@ -68,7 +68,7 @@ private slots:
         const QString message =
             QStringLiteral("ORA-00001: unique constraint (KORVA_PCP.PK_LOTE_ENTRADA) violated");
         bool shown = false;
-        OnModal([&](QWidget* w) {
+        const auto modal1 = OnModal([&](QWidget* w) {
             QCOMPARE(w, &erro);
             // The wording registered for the constraint.
             QCOMPARE(erro.Memo1->toPlainText(), QStringLiteral("Caixa já registrada no estoque."));
@@ -116,7 +116,7 @@ private slots:
         addInconsistency(11, QStringLiteral("CTE"), longText);
         TF_Erro erro;
         bool listed = false;
-        OnModal([&](QWidget* w) {
+        const auto modal2 = OnModal([&](QWidget* w) {
             auto* form = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(w);
             QVERIFY(form);
             QCOMPARE(form->DS_Inconsistencia->rowCount(), 2);
@@ -134,7 +134,7 @@ private slots:
     void accountingFailureWithoutRowsShowsNothing() {
         TF_Erro erro;
         bool anything = false;
-        OnModal([&](QWidget*) { anything = true; });
+        const auto modal3 = OnModal([&](QWidget*) { anything = true; });
         erro.Translate(nullptr, QStringLiteral("CTB_ONLINE"));
         QTest::qWait(30);
         QVERIFY(!anything);

@@ -3,6 +3,7 @@
 #include "dialogs/error_sound.h"
 #include "dialogs/exception_guard.h"
 #include "dialogs/standard_message.h"
+#include "modal_dialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,20 +17,6 @@
 #include <thread>
 
 namespace {
-
-// Runs `inspect` on the modal dialog as soon as one is shown.
-void onModal(std::function<void(QWidget*)> inspect) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, inspect] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            inspect(w);
-        }
-    });
-    timer->start();
-}
 
 // Records boxes instead of showing them.
 class RecordingDialogs : public DialogService {
@@ -63,7 +50,7 @@ private slots:
     // Trimmed text in the given size, only "Ok" visible, modal; the form is released.
     void standardMessageShowsTrimmedTextWithOk() {
         bool inspected = false;
-        onModal([&](QWidget* w) {
+        const auto modal1 = OnModal([&](QWidget* w) {
             auto* form = qobject_cast<TF_MensagemPadrao*>(w);
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QStringLiteral("Mensagem"));
@@ -94,7 +81,7 @@ private slots:
                              settingsDir_.filePath(QStringLiteral("nao-existe.wav")));
         QVERIFY(!TocaSomErro());
         // Showing the dialog with the sound and a missing file still shows the message.
-        onModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+        const auto modal2 = OnModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
         ExibeMensagemPadrao(QStringLiteral("x"), 12, true);
     }
 
@@ -104,7 +91,7 @@ private slots:
         QMessageBox::StandardButton answer = QMessageBox::NoButton;
         std::atomic<bool> done{false};
         bool boxSeen = false;
-        onModal([&](QWidget* w) {
+        const auto modal3 = OnModal([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             QVERIFY(box);
             QCOMPARE(box->text(), QStringLiteral("Continuar?"));
@@ -124,14 +111,14 @@ private slots:
         QVERIFY(boxSeen);
         QCOMPARE(answer, QMessageBox::No);
 
-        onModal(
+        const auto modal4 = OnModal(
             [](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
         QCOMPARE(DialogService::current().messageBox(QStringLiteral("Aviso"), QString(),
                                                      QMessageBox::Warning),
                  QMessageBox::Ok);
 
         bool standardShown = false;
-        onModal([&](QWidget* w) {
+        const auto modal5 = OnModal([&](QWidget* w) {
             standardShown = qobject_cast<TF_MensagemPadrao*>(w) != nullptr;
             static_cast<QDialog*>(w)->accept();
         });

@@ -114,7 +114,7 @@ private slots:
         QFETCH(QList<int>, ids);
         TF_PesquisaGlobal2 dialog;
         bool searched = false;
-        OnModal([&](QWidget*) {
+        const auto modal1 = OnModal([&](QWidget*) {
             dialog.CB_Campo->setCurrentIndex(dialog.CB_Campo->findText(column));
             dialog.CB_Operador->setCurrentIndex(op);
             QRadioButton* modes[] = {dialog.RB_Maiusculas, dialog.RB_Minusculas,
@@ -141,7 +141,7 @@ private slots:
     // The frame, the lists, the focus, ordering by a title and the result of Enter in the grid.
     void global2OpenOrderAndConfirm() {
         TF_PesquisaGlobal2 dialog;
-        OnModal([&](QWidget*) {
+        const auto modal2 = OnModal([&](QWidget*) {
             const QStringList sql = dialog.Query.SQL();
             QCOMPARE(sql.first(), QStringLiteral("SELECT * FROM ("));
             QVERIFY(sql.contains(QStringLiteral("/* Clausula WHERE */")));
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(dialog.Open(linhas, 1, 2, 3, pgWordSearch), QVariant(3.0));
         QVERIFY(!dialog.Query.Active());
 
-        OnModal([&](QWidget*) {
+        const auto modal3 = OnModal([&](QWidget*) {
             QVERIFY(!dialog.PanelPesquisa->isVisible());
             QVERIFY(!dialog.A_Pesquisa->isEnabled());
             QVERIFY(dialog.Grid->hasFocus());
@@ -178,7 +178,7 @@ private slots:
     void global5SingleRowRowidAndOrder() {
         TF_PesquisaGlobal5 dialog;
         ModalWatch watch;
-        OnModal([&](QWidget*) {
+        const auto modal4 = OnModal([&](QWidget*) {
             QCOMPARE(dialog.Query.SQL().last(), QStringLiteral("ORDER BY \"DESCRICAO\""));
             QCOMPARE(dialog.Model->index(0, 2).data().toString(),
                      QStringLiteral("LINHA 01 - TORFRESMA"));
@@ -208,7 +208,7 @@ private slots:
                                                     "order by id_linha_producao"));
         dialog.ResultField = 2;
         dialog.WordSearch = true;
-        OnModal([&](QWidget*) {
+        const auto modal5 = OnModal([&](QWidget*) {
             QCOMPARE(dialog.E_Valor->text(), QStringLiteral("%"));
             QCOMPARE(dialog.Model->rowCount(), 8);
             dialog.E_Valor->setText(QStringLiteral(" d'água"));
@@ -256,7 +256,7 @@ private slots:
                            "from korva_pcp.linha_producao");
         dialog.parametrosPesquisa.ResultField = 2;
         dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
-        OnModal([&](QWidget*) {
+        const auto modal6 = OnModal([&](QWidget*) {
             QCOMPARE(dialog.Query.SQL().first(), QStringLiteral("SELECT T.*  FROM ("));
             QVERIFY(dialog.PanelAtivo->isVisible());
             QVERIFY(dialog.CB_Ativos->isChecked());
@@ -325,7 +325,7 @@ private slots:
                                                        "descricao from korva_pcp.linha_producao");
         dialog.parametrosPesquisa.ResultField = 3;
         dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
-        OnModal([&](QWidget*) {
+        const auto modal7 = OnModal([&](QWidget*) {
             QVERIFY(!dialog.PanelAtivo->isVisible());
             const QRect cell = dialog.Grid->visualRect(dialog.Model->index(3, 2));
             QTest::mouseClick(dialog.Grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -341,7 +341,7 @@ private slots:
         TF_PesquisaGlobal5Report dialog;
         dialog.parametrosPesquisa.Sql = linhas;
         dialog.parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVA");
-        OnModal([&](QWidget*) { dialog.B_Cancela->click(); });
+        const auto modal8 = OnModal([&](QWidget*) { dialog.B_Cancela->click(); });
         QVERIFY(!dialog.Open());
         QVERIFY(dialog.parametrosPesquisa.nomeCampoAtivo.isEmpty());
 
