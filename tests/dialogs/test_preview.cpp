@@ -1,3 +1,4 @@
+#include "dialogs/exception_guard.h"
 #include "dialogs/num_edit.h"
 #include "dialogs/preview.h"
 #include "report/report.h"
@@ -82,6 +83,18 @@ private slots:
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(preview_->CurrentPage(), 3);
         QCOMPARE(box->text(), QStringLiteral("3"));
+    }
+
+    // A page number that is not whole (pasted) is refused with a conversion error, shown by
+    // the library's exception handler.
+    void pageBoxRejectsFraction() {
+        QStringList errors;
+        setExceptionHandler([&](QObject*, const QString& m) { errors << m; });
+        preview_->NumEdit1->setText(QStringLiteral("1,5"));
+        QTest::keyClick(preview_->NumEdit1, Qt::Key_Return);
+        setExceptionHandler({});
+        QCOMPARE(errors, QStringList{QStringLiteral("'1,5' não é um valor inteiro válido")});
+        QCOMPARE(preview_->CurrentPage(), 1);
     }
 
     void pageKeysScrollAndTurnPages() {

@@ -163,6 +163,32 @@ private slots:
         QVERIFY(text[0].contains(QStringLiteral("N")));
     }
 
+    // An image is scaled into its rectangle on every page.
+    void imageOnEveryPage() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdfimages (poppler-utils) is not installed");
+        QImage logo(300, 120, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        auto source = std::make_shared<TableDataSource>(QStringList{QStringLiteral("codigo")},
+                                                        QVector<QVariantList>{});
+        for (int i = 0; i < 60; ++i)
+            source->addRow({i});
+        Report r;
+        buildReport(r);
+        r.header().addImage(QRectF(0, 0, 48, 16), logo);
+        r.setDataSource(source);
+        const QString file = dir_.filePath(QStringLiteral("image.pdf"));
+        QVERIFY(r.exportPdf(file));
+        QCOMPARE(r.pageCount(), 2);
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2 + 2); // two header lines, one image per page
+        QVERIFY(lines.at(2).contains(QStringLiteral(" 300 ")));
+    }
+
 private:
     QTemporaryDir dir_;
 };
