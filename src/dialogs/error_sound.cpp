@@ -1,9 +1,10 @@
 #include "dialogs/error_sound.h"
 
+#include "common/installation_settings.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
-#include <QSettings>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -15,7 +16,7 @@ const QString shippedSound = QStringLiteral(":/dialogs/sounds/erro.wav");
 } // namespace
 
 QString ErrorSoundFile() {
-    return QSettings().value(settingKey, shippedSound).toString();
+    return installationSetting(settingKey, shippedSound).toString();
 }
 
 bool TocaSomErro() {

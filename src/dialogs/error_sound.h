@@ -3,7 +3,7 @@
 #include <QString>
 
 // The error sound of the standard message dialog. The sound file is an installation setting:
-// the key "dialogs/errorSoundFile" of the application's settings (QSettings) names a WAV
+// the key "dialogs/errorSoundFile" of the installation's settings names a WAV
 // file; without the key the sound shipped with the library is used.
 QString ErrorSoundFile();
 

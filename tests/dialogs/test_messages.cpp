@@ -1,3 +1,4 @@
+#include "common/installation_settings.h"
 #include "db/database_error.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/error_sound.h"
@@ -38,13 +39,12 @@ class TestMessages : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(settingsDir_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+        qputenv("PRODUCAO_AUTOMATIZADA_CONFIG", settingsDir_.filePath(QStringLiteral("instalacao.ini")).toLocal8Bit());
     }
     void cleanup() {
         DialogService::install(nullptr);
         setExceptionHandler({});
-        QSettings().remove(QStringLiteral("dialogs/errorSoundFile"));
+        installationSettings()->remove(QStringLiteral("dialogs/errorSoundFile"));
     }
 
     // Trimmed text in the given size, only "Ok" visible, modal; the form is released.
@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(ErrorSoundFile(), QStringLiteral(":/dialogs/sounds/erro.wav"));
         QVERIFY(QFile::exists(ErrorSoundFile()));
         QVERIFY(TocaSomErro());
-        QSettings().setValue(QStringLiteral("dialogs/errorSoundFile"),
-                             settingsDir_.filePath(QStringLiteral("nao-existe.wav")));
+        installationSettings()->setValue(QStringLiteral("dialogs/errorSoundFile"),
+                                         settingsDir_.filePath(QStringLiteral("nao-existe.wav")));
         QVERIFY(!TocaSomErro());
         // Showing the dialog with the sound and a missing file still shows the message.
         const auto modal2 = OnModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
