@@ -88,6 +88,17 @@ struct Sonda {
     }
 };
 
+// The plant database opened with --db, closed on every way out.
+struct Banco {
+    sqlite3* handle = nullptr;
+    std::unique_ptr<db::Database> database;
+    ~Banco() {
+        database.reset();
+        if (handle)
+            db::engine::closePlantFile(handle);
+    }
+};
+
 int Uso(const QString& erro) {
     std::fprintf(stderr, "scale-probe: %s\n", qPrintable(erro));
     std::fprintf(stderr, "usage: scale-probe (--db FILE [--empresa N] [--estacao NAME] [--item N] "
@@ -176,8 +187,7 @@ int main(int argc, char* argv[]) {
         return Uso(
             QStringLiteral("choose exactly one of --db, --device, --host, --stdin, --stream"));
 
-    std::unique_ptr<db::Database> database;
-    sqlite3* handle = nullptr;
+    Banco banco;
     TParametrizacaoPeriferico r;
     r.Parametrizado = true;
     r.BitsSegundos = 9600;
@@ -188,11 +198,11 @@ int main(int argc, char* argv[]) {
             const QString arquivo = p.value(QStringLiteral("db"));
             if (!QFile::exists(arquivo))
                 return Uso(QStringLiteral("%1 does not exist").arg(arquivo));
-            handle = db::engine::openPlantFile(arquivo, p.isSet(QStringLiteral("user"))
-                                                            ? p.value(QStringLiteral("user"))
-                                                            : QStringLiteral("KORVA"));
-            database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-            database->AdoptHandle(handle);
+            banco.handle = db::engine::openPlantFile(arquivo, p.isSet(QStringLiteral("user"))
+                                                                  ? p.value(QStringLiteral("user"))
+                                                                  : QStringLiteral("KORVA"));
+            banco.database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+            banco.database->AdoptHandle(banco.handle);
             qint32 empresa = 1;
             qint32 item = 0;
             QString erro;
@@ -344,8 +354,5 @@ int main(int argc, char* argv[]) {
     // The port is closed as it is: the probe leaves the installation's PORT.INI alone.
     porta.close();
     socket.abort();
-    database.reset();
-    if (handle)
-        db::engine::closePlantFile(handle);
     return resultado;
 }
