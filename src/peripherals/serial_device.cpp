@@ -1,5 +1,7 @@
 #include "serial_device.h"
 
+#include "common/installation_settings.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -22,7 +24,11 @@ QString PrefixoDispositivoSerial() {
             return prefixoDefinido;
     }
     const QString ambiente = qEnvironmentVariable("PA_SERIAL_DEVICE_PREFIX");
-    return ambiente.isEmpty() ? QStringLiteral("/dev/ttyS") : ambiente;
+    if (!ambiente.isEmpty())
+        return ambiente;
+    const QString instalacao =
+        installationSetting(QStringLiteral("perifericos/prefixoPortaSerial")).toString();
+    return instalacao.isEmpty() ? QStringLiteral("/dev/ttyS") : instalacao;
 }
 
 void DefinePrefixoDispositivoSerial(const QString& prefixo) {

@@ -54,6 +54,8 @@ private:
 void TestPortRoutines::initTestCase() {
     QVERIFY(tmp.isValid());
     qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    qputenv("PRODUCAO_AUTOMATIZADA_CONFIG",
+            tmp.filePath(QStringLiteral("instalacao.ini")).toLocal8Bit());
     // Unique device names, so that serial lock files never meet another test's.
     prefix = tmp.filePath(QStringLiteral("pa%1_ttyS").arg(QCoreApplication::applicationPid()));
     DefinePrefixoDispositivoSerial(prefix);
@@ -81,8 +83,18 @@ void TestPortRoutines::mapeamentoDePortas() {
     qunsetenv("PA_SERIAL_DEVICE_PREFIX");
     const QString padrao = DispositivoPortaSerial(QStringLiteral("COM3"));
     DefinePrefixoDispositivoSerial(prefix);
+    {
+        QFile ini(tmp.filePath(QStringLiteral("instalacao.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[perifericos]\nprefixoPortaSerial=/dev/ttyACM\n");
+    }
+    DefinePrefixoDispositivoSerial(QString());
+    const QString daInstalacao = DispositivoPortaSerial(QStringLiteral("COM2"));
+    DefinePrefixoDispositivoSerial(prefix);
+    QFile::remove(tmp.filePath(QStringLiteral("instalacao.ini")));
     QCOMPARE(doAmbiente, QStringLiteral("/dev/ttyUSB2"));
     QCOMPARE(padrao, QStringLiteral("/dev/ttyS2"));
+    QCOMPARE(daInstalacao, QStringLiteral("/dev/ttyACM1"));
 
     const QString pasta = PastaTemporaria();
     QVERIFY(pasta.endsWith(QDir::separator()));
