@@ -113,8 +113,8 @@ void TestConsoleStatements::rodamNaPlantaDemo_data() {
         << "0";
     QTest::newRow("lista de balanças")
         << "Q_ListaBalanca" << QVariantMap{{"CODIGO_EMPRESA", 1}, {"NOME_ESTACAO", "DEMO-ESTACAO"}}
-        << 2 << "PORTA"
-        << "/dev/ttyS0";
+        << 2 << "ID_PARAMETRO_BALANCA_ITEM"
+        << "1";
     QTest::newRow("detalhes") << "Q_DetalhesProduto"
                               << QVariantMap{{"ordem_producao", 5001},
                                              {"id_item_tabela_pcp", 6001},
