@@ -85,16 +85,16 @@ INSERT INTO korva_pcp.parametro_balanca
      usa_spool_impressao_etiqueta, terminal_sem_porta_serial, porta_impressora_1, porta_impressora_2)
 VALUES (1, 1, 'DEMO-ESTACAO', 'INDICADOR SERIAL GENÉRICO', '1',
         'OPC', 'Simulador.CLP.1', 'Esteira.DTR', 'Esteira.Dados', 'Esteira.DSR',
-        0, 8, 1, 9600, 'E', 'Z', 'Nenhum', 3, 2, 3, 'Nenhum', '/dev/ttyS0', 1,
+        0, 8, 1, 9600, 'E', 'Z', 'Nenhum', 3, 2, 3, 'Nenhum', 'COM1', 1,
         3, 3, 50, 7, 1, 1,
-        '/dev/ttyS1', 'SERIAL', NULL, CHR(13), 9600,
+        'COM2', 'SERIAL', NULL, CHR(13), 9600,
         8, 1, 'Nenhum', 'Nenhum',
         0, 0, '/tmp/etiquetas_demo.zpl', NULL);
 -- its default scale on a serial port, and a second scale on the network
 INSERT INTO korva_pcp.parametro_balanca_item
     (id_parametro_balanca_item, id_parametro_balanca, id_balanca, descricao_balanca, padrao,
      comunicacao, porta, ip, ip_porta, detectar_porta_serial, tamanho_buffer)
-VALUES (1, 1, 1, 'BALANÇA SERIAL DA ESTEIRA', 1, 'S', '/dev/ttyS0', NULL, NULL, 0, 0);
+VALUES (1, 1, 1, 'BALANÇA SERIAL DA ESTEIRA', 1, 'S', 'COM1', NULL, NULL, 0, 0);
 INSERT INTO korva_pcp.parametro_balanca_item
     (id_parametro_balanca_item, id_parametro_balanca, id_balanca, descricao_balanca, padrao,
      comunicacao, porta, ip, ip_porta, detectar_porta_serial, tamanho_buffer)
@@ -111,7 +111,7 @@ INSERT INTO korva_pcp.parametro_balanca
      controle_fluxo_leitor, terminal_sem_porta_serial, porta_impressora_1)
 VALUES (2, 1, 'DEMO-ESTACAO-REDE', 'INDICADOR DE REDE GENÉRICO', '2',
         8, 1, 9600, 'E', 'Nenhum', 3, 2, 3, 'Nenhum', 1, 3, 3, 50, 7, 1, 1,
-        '/dev/ttyS1', 'SERIAL', CHR(13), 9600, 8, 1, 'Nenhum', 'Nenhum', 0,
+        'COM2', 'SERIAL', CHR(13), 9600, 8, 1, 'Nenhum', 'Nenhum', 0,
         '/tmp/etiquetas_demo_rede.zpl');
 INSERT INTO korva_pcp.parametro_balanca_item
     (id_parametro_balanca_item, id_parametro_balanca, id_balanca, descricao_balanca, padrao,
