@@ -1,0 +1,719 @@
+#include "production_console.h"
+
+#include "common/u_korva.h"
+#include "db/datetime.h"
+#include "dialogs/exception_guard.h"
+#include "dialogs/preview.h"
+#include "error_table_report.h"
+#include "peripherals/packet_splitter.h"
+#include "peripherals/text_routines.h"
+#include "peripherals/weight_reading.h"
+#include "readings_grid_model.h"
+#include "report/query_data_source.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSerialPort>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
+TThreadLeitura* ThreadLeitura = nullptr;
+
+std::function<TThreadLeitura*(TF_ProducaoAutomatizada&)> TF_ProducaoAutomatizada::CriaThreadLeitura;
+
+namespace {
+
+const QColor CorVerde(0, 128, 0);
+const QColor CorVermelha(204, 0, 0);
+const QColor CorCinza(160, 160, 164);
+const QColor CorErroGeral(255, 117, 117);
+const QColor CorCaixaUtilizada(255, 255, 128);
+constexpr int IntervaloReinicio = 1500000; // 25 minutes
+
+QFont fonte(int pixels, bool negrito = false) {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixels);
+    f.setBold(negrito);
+    return f;
+}
+
+// Grid cells keep the colour of their row when selected: the grid shows no selection.
+class DelegadoSemSelecao : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+};
+
+QFrame* quadradoDeCor(QWidget* pai, const QString& nome, const QColor& cor) {
+    auto* q = new QFrame(pai);
+    q->setObjectName(nome);
+    q->setFixedSize(12, 12);
+    q->setFrameShape(QFrame::Box);
+    q->setAutoFillBackground(true);
+    QPalette p = q->palette();
+    p.setColor(QPalette::Window, cor);
+    q->setPalette(p);
+    return q;
+}
+
+} // namespace
+
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QWidget(parent) {
+    F_ProducaoAutomatizada = this;
+    setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(tr("Produção Automática - Conexão Balança/Leitor Serial"));
+    setFont(fonte(11));
+    resize(1137, 568);
+    CriaControles();
+
+    MontaRelatorioTabelaErros(ppRListError);
+    ppRListError.setBeforePrint([this](report::Report& r) { ppRListErrorBeforePrint(r); });
+
+    qApp->installEventFilter(this);
+}
+
+TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
+    qApp->removeEventFilter(this);
+    Buffers.Acorda();
+    if (F_ProducaoAutomatizada == this)
+        F_ProducaoAutomatizada = nullptr;
+}
+
+void TF_ProducaoAutomatizada::CriaControles() {
+    auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(0, 0, 0, 0);
+    principal->setSpacing(0);
+
+    // Top panel: line, date, workstation, start button and the run's status.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(114);
+    auto* topo = new QGridLayout(Panel1);
+    topo->setContentsMargins(6, 2, 6, 4);
+    topo->setHorizontalSpacing(8);
+    topo->setVerticalSpacing(1);
+    Label1 = new QLabel(tr("Linha de Produção"), Panel1);
+    DBLookupComboBox1 = new QComboBox(Panel1);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setFont(fonte(20));
+    DBLookupComboBox1->setMinimumWidth(420);
+    Label2 = new QLabel(tr("Data de Produção"), Panel1);
+    cxDateEdit1 = new QDateEdit(Panel1);
+    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
+    cxDateEdit1->setFont(fonte(20));
+    cxDateEdit1->setCalendarPopup(true);
+    cxDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDateEdit1->setMinimumDate(QDate(1899, 12, 30));
+    cxDateEdit1->setSpecialValueText(QStringLiteral(" "));
+    cxDateEdit1->setDate(cxDateEdit1->minimumDate());
+    cxDateEdit1->setMinimumWidth(170);
+    Label3 = new QLabel(tr("Estação de Trabalho"), Panel1);
+    edtestacao = new QLineEdit(Panel1);
+    edtestacao->setObjectName(QStringLiteral("edtestacao"));
+    edtestacao->setFont(fonte(20));
+    edtestacao->setEnabled(false);
+    edtprogresso = new QLineEdit(tr("Parado"), Panel1);
+    edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
+    edtprogresso->setFont(fonte(32));
+    edtprogresso->setReadOnly(true);
+    edtprogresso->setFocusPolicy(Qt::NoFocus);
+    pnInicio = new QFrame(Panel1);
+    pnInicio->setObjectName(QStringLiteral("pnInicio"));
+    pnInicio->setAutoFillBackground(true);
+    pnInicio->setFixedWidth(170);
+    btnInicio = new QToolButton(pnInicio);
+    btnInicio->setObjectName(QStringLiteral("btnInicio"));
+    btnInicio->setText(tr("Iniciar"));
+    btnInicio->setAutoRaise(true);
+    btnInicio->setFocusPolicy(Qt::NoFocus);
+    btnInicio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    btnInicio->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; font-family: Tahoma; font-size: 20px; font-weight: bold; "
+        "border: none; background: transparent; }"));
+    auto* inicio = new QVBoxLayout(pnInicio);
+    inicio->setContentsMargins(0, 0, 0, 0);
+    inicio->addWidget(btnInicio);
+    DefineCorPainel(CorVerde);
+
+    topo->addWidget(Label1, 0, 0);
+    topo->addWidget(DBLookupComboBox1, 1, 0);
+    topo->addWidget(Label2, 0, 1);
+    topo->addWidget(cxDateEdit1, 1, 1);
+    topo->addWidget(Label3, 0, 2);
+    topo->addWidget(edtestacao, 1, 2);
+    topo->addWidget(pnInicio, 0, 3, 2, 1);
+    topo->addWidget(edtprogresso, 2, 0, 1, 4);
+    topo->setColumnStretch(0, 3);
+    topo->setColumnStretch(2, 2);
+    principal->addWidget(Panel1);
+
+    // The grid of the day's readings and the buttons on its right.
+    auto* meio = new QHBoxLayout;
+    meio->setContentsMargins(0, 0, 0, 0);
+    meio->setSpacing(0);
+    DS_MainTable = new ModeloLeituras(MainTable, this);
+    DS_MainTable->SetCores(CorErroGeral, CorCaixaUtilizada);
+    cxGrid1 = new QTableView(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setModel(DS_MainTable);
+    cxGrid1->setItemDelegate(new DelegadoSemSelecao(cxGrid1));
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cxGrid1->setWordWrap(false);
+    cxGrid1->verticalHeader()->hide();
+    cxGrid1->verticalHeader()->setDefaultSectionSize(20);
+    cxGrid1->horizontalHeader()->setHighlightSections(false);
+    cxGrid1->setFont(fonte(13));
+    cxGrid1->horizontalHeader()->setFont(fonte(11));
+    QPalette grade = cxGrid1->palette();
+    grade.setColor(QPalette::Base, Qt::white);
+    grade.setColor(QPalette::Text, Qt::black);
+    cxGrid1->setPalette(grade);
+    const auto& colunas = ModeloLeituras::Colunas();
+    for (int c = 0; c < colunas.size(); ++c)
+        cxGrid1->setColumnWidth(c, colunas.at(c).largura);
+    meio->addWidget(cxGrid1, 1);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(44);
+    auto* direita = new QVBoxLayout(Panel2);
+    direita->setContentsMargins(4, 4, 4, 4);
+    btnatualizar = new QToolButton(Panel2);
+    btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
+    btnatualizar->setToolTip(tr("Atualiza Informações"));
+    btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    btnatualizar->setIconSize(QSize(24, 24));
+    btnatualizar->setFixedSize(36, 36);
+    btnatualizar->setAutoRaise(true);
+    btnTabelaErros = new QToolButton(Panel2);
+    btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
+    btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
+    btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnTabelaErros->setIconSize(QSize(24, 24));
+    btnTabelaErros->setFixedSize(36, 36);
+    btnTabelaErros->setAutoRaise(true);
+    direita->addWidget(btnatualizar);
+    direita->addWidget(btnTabelaErros);
+    direita->addStretch(1);
+    meio->addWidget(Panel2);
+    principal->addLayout(meio, 1);
+
+    // The hidden monitor log.
+    pnlLog = new QFrame(this);
+    pnlLog->setObjectName(QStringLiteral("pnlLog"));
+    pnlLog->setFixedHeight(83);
+    auto* log = new QVBoxLayout(pnlLog);
+    log->setContentsMargins(0, 0, 0, 0);
+    mmMonitorar = new QPlainTextEdit(pnlLog);
+    mmMonitorar->setObjectName(QStringLiteral("mmMonitorar"));
+    mmMonitorar->setReadOnly(true);
+    mmMonitorar->setMaximumBlockCount(10000);
+    log->addWidget(mmMonitorar);
+    mmMonitorar->hide();
+    pnlLog->hide();
+    principal->addWidget(pnlLog);
+
+    // Legend.
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(21);
+    auto* legenda = new QHBoxLayout(Panel3);
+    legenda->setContentsMargins(6, 0, 6, 0);
+    legenda->setSpacing(6);
+    Label4 = new QLabel(tr("Legendas:"), Panel3);
+    Label4->setFont(fonte(11, true));
+    pnERROR_9999 = quadradoDeCor(Panel3, QStringLiteral("pnERROR_9999"), CorErroGeral);
+    Label5 = new QLabel(tr("Erros gerais"), Panel3);
+    pnERROR_0005 = quadradoDeCor(Panel3, QStringLiteral("pnERROR_0005"), CorCaixaUtilizada);
+    Label6 = new QLabel(tr("Caixa já utilizada"), Panel3);
+    Label7 = new QLabel(tr("F10"), Panel3);
+    Label8 = new QLabel(tr("- Parar Automação Asuan"), Panel3);
+    cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"), Panel3);
+    cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
+    cbMonitorar = new QCheckBox(tr("Monitorar"), Panel3);
+    cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
+    for (QWidget* w : {static_cast<QWidget*>(Label4), static_cast<QWidget*>(pnERROR_9999),
+                       static_cast<QWidget*>(Label5), static_cast<QWidget*>(pnERROR_0005),
+                       static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7),
+                       static_cast<QWidget*>(Label8), static_cast<QWidget*>(cbReiniciaThread),
+                       static_cast<QWidget*>(cbMonitorar)})
+        legenda->addWidget(w);
+    legenda->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8),
+                       static_cast<QWidget*>(cbReiniciaThread), static_cast<QWidget*>(cbMonitorar)})
+        w->hide();
+    principal->addWidget(Panel3);
+
+    TimerThread = new QTimer(this);
+    TimerThread->setObjectName(QStringLiteral("TimerThread"));
+    TimerThread->setInterval(IntervaloReinicio);
+
+    // Templates of the line's connections.
+    ComPortLeitor = new QSerialPort(this);
+    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
+    ComPortBalanca = new QSerialPort(this);
+    ComPortBalanca->setObjectName(QStringLiteral("ComPortBalanca"));
+    DataPacketLeitor = new PacketSplitter(this);
+    DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
+    DataPacketLeitor->SetComPort(ComPortLeitor);
+    DataPacketBalanca = new PacketSplitter(this);
+    DataPacketBalanca->setObjectName(QStringLiteral("DataPacketBalanca"));
+    DataPacketBalanca->SetComPort(ComPortBalanca);
+    ssClientBalanca = new QTcpSocket(this);
+    ssClientBalanca->setObjectName(QStringLiteral("ssClientBalanca"));
+    ssClientAutomatizacao = new QTcpSocket(this);
+    ssClientAutomatizacao->setObjectName(QStringLiteral("ssClientAutomatizacao"));
+    ssServerAutomatizacao = new QTcpServer(this);
+    ssServerAutomatizacao->setObjectName(QStringLiteral("ssServerAutomatizacao"));
+    LigaDataPacketLeitor(DataPacketLeitor);
+    LigaDataPacketBalanca(DataPacketBalanca);
+    LigassClientBalanca(ssClientBalanca);
+    LigassClientAutomatizacao(ssClientAutomatizacao);
+    LigassServerAutomatizacao(ssServerAutomatizacao);
+
+    // Events.
+    connect(btnInicio, &QToolButton::clicked, this, guard([this] { btnInicioClick(); }, this));
+    connect(btnatualizar, &QToolButton::clicked, this,
+            guard([this] { btnatualizarClick(); }, this));
+    connect(btnTabelaErros, &QToolButton::clicked, this,
+            guard([this] { btnTabelaErrosClick(); }, this));
+    connect(cxDateEdit1, &QDateEdit::dateChanged, this,
+            guard([this] { AtualizaBotaoInicio(); }, this));
+    connect(DBLookupComboBox1, &QComboBox::activated, this,
+            guard(
+                [this](int indice) {
+                    SelecionaLinha(indice);
+                    AtualizaBotaoInicio();
+                },
+                this));
+    connect(edtprogresso, &QLineEdit::textChanged, this,
+            guard([this](const QString& t) { edtprogressoChange(t); }, this));
+    connect(edtestacao, &QLineEdit::textChanged, this, [this](const QString& t) {
+        std::lock_guard lock(estacaoMutex_);
+        estacao_ = t;
+    });
+    connect(cbMonitorar, &QCheckBox::clicked, this, guard([this] { cbMonitorarClick(); }, this));
+    connect(TimerThread, &QTimer::timeout, this, guard([this] { TimerThreadTimer(); }, this));
+    DBLookupComboBox1->installEventFilter(this);
+}
+
+void TF_ProducaoAutomatizada::DefineCorPainel(const QColor& cor) {
+    QPalette p = pnInicio->palette();
+    p.setColor(QPalette::Window, cor);
+    pnInicio->setPalette(p);
+}
+
+QColor TF_ProducaoAutomatizada::CorPainelInicio() const {
+    return pnInicio->palette().color(QPalette::Window);
+}
+
+bool TF_ProducaoAutomatizada::DataInformada() const {
+    return cxDateEdit1->date() != cxDateEdit1->minimumDate();
+}
+
+QString TF_ProducaoAutomatizada::TextoEstacao() const {
+    std::lock_guard lock(estacaoMutex_);
+    return estacao_;
+}
+
+void TF_ProducaoAutomatizada::DefineBordas(bool podeFechar) {
+    Qt::WindowFlags f =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint;
+    if (podeFechar)
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (windowFlags() == f)
+        return;
+    // Changing the flags of a shown window hides it; it is shown again at once.
+    const bool visivel = isVisible();
+    trocandoBordas_ = true;
+    setWindowFlags(f);
+    if (visivel)
+        show();
+    trocandoBordas_ = false;
+}
+
+void TF_ProducaoAutomatizada::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (e->spontaneous() || trocandoBordas_)
+        return;
+    guarded([this] { FormShow(); }, this);
+}
+
+void TF_ProducaoAutomatizada::FormShow() {
+    DefineBordas(true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    QString fornecedor;
+    {
+        std::lock_guard lock(SecaoDados);
+        Q_Empresa.Close();
+        Q_Empresa.Open();
+        // The list shows the lines' descriptions; no line is chosen yet.
+        const QSignalBlocker bloqueio(DBLookupComboBox1);
+        DBLookupComboBox1->clear();
+        for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
+            DBLookupComboBox1->addItem(
+                Q_Empresa.FieldByName(QStringLiteral("DESCRICAO")).AsString());
+        DBLookupComboBox1->setCurrentIndex(-1);
+        Q_Empresa.First();
+        Q_EmpresaAfterScroll();
+        Q_ValidaTodasLinhasAplipack.Close();
+        Q_ValidaTodasLinhasAplipack.Open();
+        Q_ValidaTodasLinhasTorfresma.Close();
+        Q_ValidaTodasLinhasTorfresma.Open();
+        fornecedor = Q_Empresa.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString();
+    }
+    setWindowTitle(fornecedor == QLatin1String("Asuan")
+                       ? tr("Produção Automática - Asuan")
+                       : tr("Produção Automática - Conexão Balança/Leitor Serial"));
+    AtualizaBotaoInicio();
+    cxDateEdit1->setDate(db::fromDateTimeNumber(DataHoraServidor()).date());
+    edtestacao->setText(NomeEstacao());
+    {
+        std::lock_guard lock(SecaoDados);
+        const QVariant empresa = Q_Empresa.FieldByName(QStringLiteral("codigo_empresa")).Value();
+        Q_Parametros.Close();
+        Q_Parametros.ParamByName(QStringLiteral("codigo_empresa"))
+            .SetValue(db::FieldType::Float, empresa);
+        Q_Parametros.Open();
+        codigoSIF = Q_Parametros.IsEmpty()
+                        ? 0
+                        : Q_Parametros.FieldByName(QStringLiteral("sif")).AsInteger();
+        Q_ParametrosProducao.Close();
+        Q_ParametrosProducao.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
+            .SetValue(db::FieldType::Float, empresa);
+        Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO")).SetAsString(NomeEstacao());
+        Q_ParametrosProducao.Open();
+    }
+    edtprogresso->setText(tr("Aguardando iniciar o processo..."));
+    TimerThread->stop();
+    TimerThread->setInterval(IntervaloReinicio);
+    codControleConexao = 10;
+}
+
+void TF_ProducaoAutomatizada::Q_EmpresaAfterScroll() {
+    std::lock_guard lock(SecaoDados);
+    AtualizaBotaoInicio();
+    const QVariant linha = Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).Value();
+    Q_Processo.Close();
+    Q_Processo.ParamByName(QStringLiteral("ID_LINHA_PRODUCAO"))
+        .SetValue(db::FieldType::Float, linha);
+    Q_Processo.Open();
+}
+
+void TF_ProducaoAutomatizada::SelecionaLinha(int indice) {
+    std::lock_guard lock(SecaoDados);
+    if (!Q_Empresa.Active() || indice < 0 || indice >= Q_Empresa.RecordCount() ||
+        indice == Q_Empresa.RecNo())
+        return;
+    Q_Empresa.SetRecNo(indice);
+    Q_EmpresaAfterScroll();
+}
+
+void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
+    if (!edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty() &&
+        DataInformada()) {
+        if (btnInicio->text() != tr("Parar")) {
+            DefineCorPainel(CorVerde);
+            pnInicio->setEnabled(true);
+        } else {
+            btnInicio->setText(tr("Parar"));
+            DefineCorPainel(CorVermelha);
+        }
+    } else {
+        DefineCorPainel(CorCinza);
+        pnInicio->setEnabled(false);
+    }
+}
+
+void TF_ProducaoAutomatizada::btnInicioClick() {
+    if (btnInicio->text() != tr("Iniciar")) {
+        vReiniciaThread = false;
+        ControlaProcesso(0);
+        return;
+    }
+    if (CriaThreadLeitura) {
+        TThreadLeitura* nova = CriaThreadLeitura(*this);
+        if (!nova)
+            return; // set-up abandoned: the console stays stopped
+        ThreadLeitura = nova;
+    }
+    ControlaProcesso(1);
+}
+
+void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
+    if (acao == 1) {
+        DefineBordas(false);
+        vErroThread = false;
+        vReiniciaThread = cbReiniciaThread->isChecked();
+        edtprogresso->setText(tr("Aguardando a pesagem..."));
+        btnInicio->setText(tr("Parar"));
+        DefineCorPainel(CorVermelha);
+        // With a thread: the restart timer for an "Asuan" line, the thread's per-reading reset,
+        // its yield switch and language, and its start.
+        DBLookupComboBox1->setEnabled(false);
+        cxDateEdit1->setEnabled(false);
+    } else {
+        DefineBordas(true);
+        edtprogresso->setText(tr("Parado"));
+        btnInicio->setText(tr("Iniciar"));
+        DefineCorPainel(CorVerde);
+        // With a thread: the supplier's connections are closed ("Asuan": the write tag set to
+        // "0" first), the thread is asked to terminate and "Finalizando Processo" is logged.
+        DBLookupComboBox1->setEnabled(true);
+        cxDateEdit1->setEnabled(true);
+    }
+}
+
+void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender, bool terminacaoPedida) {
+    // The end of an earlier run (the restart timer has already started the next one) leaves the
+    // running console alone.
+    if (ThreadLeitura && Sender != ThreadLeitura)
+        return;
+    ThreadLeitura = nullptr;
+    edtprogresso->setText(tr("Parado"));
+    if (vErroThread)
+        ControlaProcesso(0);
+    // A restart after an error is a new run, as the restart timer makes it.
+    if (vReiniciaThread && terminacaoPedida && btnInicio->text() == tr("Iniciar"))
+        btnInicioClick();
+}
+
+void TF_ProducaoAutomatizada::TimerThreadTimer() {
+    btnInicioClick();
+    btnInicioClick();
+}
+
+void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* e) {
+    guarded([this] { FormClose(); }, this);
+    e->accept();
+}
+
+void TF_ProducaoAutomatizada::FormClose() {
+    // With a thread that has not been asked to terminate: it is asked to.
+    ThreadLeitura = nullptr;
+    TimerThread->stop();
+    Buffers.Acorda();
+}
+
+void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
+    QPalette p = edtprogresso->palette();
+    p.setColor(QPalette::Text, texto == tr("Parado") ? QColor(Qt::red) : QColor(Qt::black));
+    edtprogresso->setPalette(p);
+}
+
+void TF_ProducaoAutomatizada::cbMonitorarClick() {
+    const bool marcado = cbMonitorar->isChecked();
+    if (marcado)
+        mmMonitorar->clear();
+    pnlLog->setVisible(marcado);
+    mmMonitorar->setVisible(marcado);
+    monitorar_ = marcado;
+}
+
+void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
+    if (!monitorar_)
+        return;
+    const QString linha =
+        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss:zzz")) +
+        QStringLiteral(": ") + FMsg;
+    if (QThread::currentThread() == thread()) {
+        mmMonitorar->appendPlainText(linha);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, linha] { mmMonitorar->appendPlainText(linha); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::btnatualizarClick() {
+    const double data = db::toDateTimeNumber(cxDateEdit1->date());
+    QVariant linha;
+    {
+        std::lock_guard lock(SecaoDados);
+        linha = Q_Empresa.Active()
+                    ? Q_Empresa.FieldByName(QStringLiteral("id_linha_producao")).Value()
+                    : QVariant();
+    }
+    DS_MainTable->Recarrega([&] {
+        MainTable.Close();
+        MainTable.ParamByName(QStringLiteral("data_criacao")).SetAsDate(data);
+        MainTable.ParamByName(QStringLiteral("id_linha_producao"))
+            .SetValue(db::FieldType::Float, linha);
+        MainTable.Open();
+    });
+}
+
+void TF_ProducaoAutomatizada::btnTabelaErrosClick() {
+    Q_ListError.Close();
+    Q_ListError.Open();
+    ppRListError.setDataSource(std::make_shared<report::QueryDataSource>(Q_ListError));
+    // Shown on the screen; the preview goes when it returns, also after a failure.
+    const std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>(this);
+    preview->Execute(ppRListError);
+}
+
+void TF_ProducaoAutomatizada::ppRListErrorBeforePrint(report::Report& relatorio) {
+    report::Element* imagem = relatorio.findElement(QStringLiteral("ppImage2"));
+    if (!imagem || !imagem->visible || ppImage2Tag != 0)
+        return;
+    ppImage2Tag = 1;
+    try {
+        if (const std::unique_ptr<QImage> logo = LogotipoEmpresa())
+            imagem->image = *logo;
+    } catch (...) {
+        // The table prints without the logo.
+    }
+}
+
+bool TF_ProducaoAutomatizada::PortIsOpen(int APort, const QString& AAddress) {
+    try {
+        QTcpSocket cliente;
+        cliente.connectToHost(AAddress, quint16(APort));
+        const bool aberta = cliente.waitForConnected(200);
+        cliente.abort();
+        return aberta;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TF_ProducaoAutomatizada::DataPacketLeitorPacket(const QString& pacote) {
+    Buffers.Define(BuffersRecepcao::vRetornoComPortLeitor, TrimTexto(pacote));
+}
+
+void TF_ProducaoAutomatizada::DataPacketBalancaPacket(const QString& pacote) {
+    ::DataPacketBalancaPacket(Buffers, pacote);
+}
+
+void TF_ProducaoAutomatizada::ssClientBalancaRead(QTcpSocket* socket) {
+    ::ssClientBalancaRead(Buffers, *socket);
+}
+
+void TF_ProducaoAutomatizada::ssClientAutomatizacaoRead(QTcpSocket* socket) {
+    const QByteArray recebido = socket->readAll();
+    Buffers.Define(BuffersRecepcao::vRetornossClientAutomatizacao,
+                   TrimTexto(QString::fromLatin1(recebido)));
+}
+
+void TF_ProducaoAutomatizada::ssServerAutomatizacaoClientRead(QTcpSocket* cliente) {
+    const QByteArray recebido = cliente->readAll();
+    Buffers.Define(BuffersRecepcao::vRetornossServerAutomatizacao, QString::fromLatin1(recebido));
+}
+
+void TF_ProducaoAutomatizada::LigaDataPacketLeitor(PacketSplitter* pacote) {
+    connect(pacote, &PacketSplitter::Pacote, this,
+            guard([this](const QString& p) { DataPacketLeitorPacket(p); }, this));
+}
+
+void TF_ProducaoAutomatizada::LigaDataPacketBalanca(PacketSplitter* pacote) {
+    connect(pacote, &PacketSplitter::Pacote, this,
+            guard([this](const QString& p) { DataPacketBalancaPacket(p); }, this));
+}
+
+void TF_ProducaoAutomatizada::LigassClientBalanca(QTcpSocket* socket) {
+    QPointer<QTcpSocket> s(socket);
+    connect(socket, &QTcpSocket::readyRead, this,
+            guard(
+                [this, s] {
+                    if (s)
+                        ssClientBalancaRead(s);
+                },
+                this));
+}
+
+void TF_ProducaoAutomatizada::LigassClientAutomatizacao(QTcpSocket* socket) {
+    QPointer<QTcpSocket> s(socket);
+    connect(socket, &QTcpSocket::readyRead, this,
+            guard(
+                [this, s] {
+                    if (s)
+                        ssClientAutomatizacaoRead(s);
+                },
+                this));
+    // Socket errors are silenced: the thread only sees that nothing arrives.
+    connect(socket, &QTcpSocket::errorOccurred, this, [](QAbstractSocket::SocketError) {});
+}
+
+void TF_ProducaoAutomatizada::LigassServerAutomatizacao(QTcpServer* servidor) {
+    QPointer<QTcpServer> srv(servidor);
+    connect(servidor, &QTcpServer::newConnection, this,
+            guard(
+                [this, srv] {
+                    while (srv && srv->hasPendingConnections()) {
+                        QTcpSocket* c = srv->nextPendingConnection();
+                        QPointer<QTcpSocket> cliente(c);
+                        connect(c, &QTcpSocket::readyRead, this,
+                                guard(
+                                    [this, cliente] {
+                                        if (cliente)
+                                            ssServerAutomatizacaoClientRead(cliente);
+                                    },
+                                    this));
+                        connect(c, &QTcpSocket::errorOccurred, this,
+                                [](QAbstractSocket::SocketError) {});
+                        connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+                    }
+                },
+                this));
+    connect(servidor, &QTcpServer::acceptError, this, [](QAbstractSocket::SocketError) {});
+}
+
+void TF_ProducaoAutomatizada::ExibeModal() {
+    QPointer<TF_ProducaoAutomatizada> eu(this);
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop laco;
+    connect(this, &QObject::destroyed, &laco, &QEventLoop::quit);
+    show();
+    if (eu)
+        laco.exec();
+}
+
+bool TF_ProducaoAutomatizada::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) {
+            // F10 acts as the start button while it is enabled.
+            if (pnInicio->isEnabled())
+                guarded([this] { btnInicioClick(); }, this);
+            return true;
+        }
+    }
+    if (watched == DBLookupComboBox1 && e->type() == QEvent::FocusOut)
+        guarded([this] { AtualizaBotaoInicio(); }, this);
+    return QWidget::eventFilter(watched, e);
+}

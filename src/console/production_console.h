@@ -1,0 +1,180 @@
+#pragma once
+
+#include "console_data_sets.h"
+#include "console_statements.h"
+#include "peripherals/reception_buffers.h"
+#include "report/report.h"
+
+#include <QString>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class ModeloLeituras;
+class PacketSplitter;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSerialPort;
+class QTableView;
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+class QToolButton;
+class TThreadLeitura;
+class TF_ProducaoAutomatizada;
+
+// The console of the current run, or nullptr. The acquisition thread and the calls it queues
+// reach the console only through it. Set by the console's constructor, cleared when it goes.
+extern TF_ProducaoAutomatizada* F_ProducaoAutomatizada;
+// The acquisition thread of the current run, or nullptr.
+extern TThreadLeitura* ThreadLeitura;
+
+// The operator's window of an automated boxing line: the line, the production date and the
+// workstation, the start/stop button (also F10), the status of the run, the grid of the day's
+// readings coloured by error code, the hidden monitor log and the table of error codes. It
+// carries the data sets it opens itself and the statements the acquisition thread copies, and
+// lends the thread the receive handlers of its serial ports and sockets.
+//
+// The console runs on the main thread. From the acquisition thread only these are used:
+// Buffers (its own lock), the flags vErroThread and vReiniciaThread, codigoSIF, TextoEstacao(),
+// Monitoragem(), and the data sets Q_Empresa, Q_Parametros, Q_ParametrosProducao and Q_Processo
+// while holding SecaoDados (the console holds it whenever it reopens or moves them).
+class TF_ProducaoAutomatizada : public QWidget, public ConsultasConsole, public ConsultasAquisicao {
+    Q_OBJECT
+
+public:
+    explicit TF_ProducaoAutomatizada(QWidget* parent = nullptr);
+    ~TF_ProducaoAutomatizada() override;
+
+    // Controls.
+    QFrame* Panel1;
+    QLabel* Label1;
+    QComboBox* DBLookupComboBox1; // the lines of Q_Empresa (shown field DESCRICAO)
+    QLabel* Label2;
+    QDateEdit* cxDateEdit1; // its minimum date stands for "no date" and shows empty
+    QLabel* Label3;
+    QLineEdit* edtestacao;
+    QLineEdit* edtprogresso;
+    QFrame* pnInicio;
+    QToolButton* btnInicio;
+    QFrame* Panel2;
+    QToolButton* btnatualizar;
+    QToolButton* btnTabelaErros;
+    QTableView* cxGrid1;
+    ModeloLeituras* DS_MainTable;
+    QFrame* Panel3;
+    QLabel* Label4;
+    QFrame* pnERROR_9999;
+    QLabel* Label5;
+    QFrame* pnERROR_0005;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QCheckBox* cbReiniciaThread;
+    QCheckBox* cbMonitorar;
+    QFrame* pnlLog;
+    QPlainTextEdit* mmMonitorar;
+    QTimer* TimerThread;
+
+    // The templates of the line's connections: never opened by the console; the thread's copies
+    // are owned by the console and get the console's handlers through the Liga* calls below.
+    QSerialPort* ComPortLeitor;
+    QSerialPort* ComPortBalanca;
+    PacketSplitter* DataPacketLeitor;
+    PacketSplitter* DataPacketBalanca;
+    QTcpSocket* ssClientBalanca;
+    QTcpSocket* ssClientAutomatizacao;
+    QTcpServer* ssServerAutomatizacao;
+
+    // The error-code table and the tag of its logo image (1 once the logo was loaded).
+    report::Report ppRListError;
+    int ppImage2Tag = 0;
+
+    // Run state shared with the acquisition thread.
+    std::atomic<bool> vErroThread{false};
+    std::atomic<bool> vReiniciaThread{false};
+    // vRetornoComPortLeitor, vRetornoComPortBalanca, vRetornossClientBalanca,
+    // vRetornossClientAutomatizacao, vRetornossServerAutomatizacao and vControleValor.
+    BuffersRecepcao Buffers;
+    qint32 codControleConexao = 0;
+    std::atomic<qint32> codigoSIF{0};
+
+    // Held by whoever reads or moves Q_Empresa, Q_Parametros, Q_ParametrosProducao, Q_Processo.
+    std::recursive_mutex SecaoDados;
+
+    // Builds a suspended acquisition thread for the console's selected line; nullptr when its
+    // set-up was abandoned (the console then stays stopped); an exception is shown. Until one is
+    // installed, starting only switches the console to running.
+    static std::function<TThreadLeitura*(TF_ProducaoAutomatizada&)> CriaThreadLeitura;
+
+    // Appends "dd/mm/yyyy hh:mm:ss:zzz: FMsg" to the monitor log when monitoring is on. Any
+    // thread may call it; the line is added on the main thread.
+    void Monitoragem(const QString& FMsg);
+    // 1: running state, 0: stopped state.
+    void ControlaProcesso(qint16 acao);
+    void AtualizaBotaoInicio();
+    // The end of an acquisition thread (on the main thread): `terminacaoPedida` tells whether it
+    // had been asked to terminate.
+    void ExecutarDepoisThread(TThreadLeitura* Sender, bool terminacaoPedida);
+    // Refreshes the readings grid for the selected line and date.
+    void btnatualizarClick();
+    void btnInicioClick();
+    void btnTabelaErrosClick();
+    // True when a TCP connection to AAddress:APort succeeds within 200 ms.
+    static bool PortIsOpen(int APort, const QString& AAddress);
+
+    // The workstation text (edtestacao), from any thread.
+    QString TextoEstacao() const;
+    // The start panel's colour and the date edit's "has a date".
+    QColor CorPainelInicio() const;
+    bool DataInformada() const;
+
+    // Receive handlers: each stores the text received, replacing the previous one.
+    void DataPacketLeitorPacket(const QString& pacote);
+    void DataPacketBalancaPacket(const QString& pacote);
+    void ssClientBalancaRead(QTcpSocket* socket);
+    void ssClientAutomatizacaoRead(QTcpSocket* socket);
+    void ssServerAutomatizacaoClientRead(QTcpSocket* cliente);
+
+    // Gives a connection of the thread the console's handlers (errors of the sockets are
+    // silenced; the scale socket's copy gets no error handler).
+    void LigaDataPacketLeitor(PacketSplitter* pacote);
+    void LigaDataPacketBalanca(PacketSplitter* pacote);
+    void LigassClientBalanca(QTcpSocket* socket);
+    void LigassClientAutomatizacao(QTcpSocket* socket);
+    void LigassServerAutomatizacao(QTcpServer* servidor);
+
+    // Shows the console as a modal window and returns when it has closed (and destroyed
+    // itself).
+    void ExibeModal();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void CriaControles();
+    void FormShow();
+    void FormClose();
+    void Q_EmpresaAfterScroll();
+    void SelecionaLinha(int indice);
+    void edtprogressoChange(const QString& texto);
+    void cbMonitorarClick();
+    void TimerThreadTimer();
+    void ppRListErrorBeforePrint(report::Report& relatorio);
+    void DefineBordas(bool podeFechar);
+    void DefineCorPainel(const QColor& cor);
+
+    bool trocandoBordas_ = false;
+    bool exibido_ = false;
+    std::atomic<bool> monitorar_{false};
+    mutable std::mutex estacaoMutex_;
+    QString estacao_;
+};
