@@ -44,7 +44,8 @@ extern TThreadLeitura* ThreadLeitura;
 // The console runs on the main thread. From the acquisition thread only these are used:
 // Buffers (its own lock), the flags vErroThread and vReiniciaThread, codigoSIF, TextoEstacao(),
 // Monitoragem(), and the data sets Q_Empresa, Q_Parametros, Q_ParametrosProducao and Q_Processo
-// while holding SecaoDados (the console holds it whenever it reopens or moves them).
+// while holding SecaoDados (the console holds it whenever it reopens or moves them). Nobody
+// waits for the main thread while holding SecaoDados.
 class TF_ProducaoAutomatizada : public QWidget, public ConsultasConsole, public ConsultasAquisicao {
     Q_OBJECT
 
