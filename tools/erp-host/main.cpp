@@ -1,0 +1,176 @@
+// erp-host: plays the plant's ERP. Opens the embedded plant database (creating and seeding it
+// when missing), writes the session-parameter rows, loads the plug-in and calls its entry
+// points in the documented order: DBSync, Ex_F_ProducaoAutomatizada, LibExit.
+//
+//   erp-host [--db FILE] [--language N] [--company N] [--modal] [--plugin FILE]
+//            [--screenshot FILE.png] [--quit-after SECONDS] [--clock-offset DAYS]
+//
+// Without a display it runs offscreen. --screenshot writes a picture of the console and
+// --quit-after ends the run after that many seconds (both together: the picture is taken
+// just before the end).
+
+#include "db/engine/plant.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QPixmap>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <sqlite3.h>
+
+#if defined(__i386__)
+#define PA_CALL __attribute__((regparm(3)))
+#else
+#define PA_CALL
+#endif
+
+using DBSyncFn = void PA_CALL (*)(void*, void*, void*);
+using OpenConsoleFn = void PA_CALL (*)(void*, unsigned char);
+using LibExitFn = void PA_CALL (*)();
+
+namespace {
+
+QTextStream err(stderr);
+
+QWidget* consoleWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == QLatin1String("F_ProducaoAutomatizada"))
+            return w;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+bool writeScreenshot(const QString& file) {
+    QWidget* window = consoleWindow();
+    if (!window) {
+        err << "erp-host: no console window to picture\n";
+        return false;
+    }
+    const QPixmap picture = window->grab();
+    if (!picture.save(file)) {
+        err << "erp-host: cannot write " << file << "\n";
+        return false;
+    }
+    return true;
+}
+
+void writeSessionRows(sqlite3* handle, int language, int company) {
+    db::engine::Session& session = *db::engine::Session::of(handle);
+    session.exec(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
+    const QString insert = QStringLiteral(
+        "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (:name, :value, :ordem)");
+    session.exec(insert, {{QStringLiteral("name"), QStringLiteral("*BDE*LANGUAGE")},
+                          {QStringLiteral("value"), QString::number(language)},
+                          {QStringLiteral("ordem"), 1}});
+    session.exec(insert, {{QStringLiteral("name"), QStringLiteral("*BDE*DEFAULT COMPANY")},
+                          {QStringLiteral("value"), QString::number(company)},
+                          {QStringLiteral("ordem"), 2}});
+    // The ERP's own session works for that company too.
+    session.exec(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+                 {{QStringLiteral("empresa"), company}});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("erp-host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays the plant's ERP host for the automated production console."));
+    parser.addHelpOption();
+    const QString defaultDb = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                                  .filePath(QStringLiteral("producao-automatizada/plant.db"));
+    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Plant database file."), QStringLiteral("FILE"), defaultDb);
+    QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Language: 1 Portuguese, 2 Spanish, 3 English."),
+                                      QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("N"),
+                                     QStringLiteral("1"));
+    QCommandLineOption modalOption(QStringLiteral("modal"), QStringLiteral("Open the console modally."));
+    QCommandLineOption pluginOption(QStringLiteral("plugin"), QStringLiteral("The plug-in library."), QStringLiteral("FILE"),
+                                    QStringLiteral(PA_PLUGIN_DEFAULT));
+    QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("Write a picture of the console."),
+                                        QStringLiteral("FILE.png"));
+    QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("End the run after this many seconds."),
+                                  QStringLiteral("SECONDS"));
+    QCommandLineOption clockOption(QStringLiteral("clock-offset"),
+                                   QStringLiteral("Move the database server's clock by this many days."),
+                                   QStringLiteral("DAYS"));
+    parser.addOptions({dbOption, languageOption, companyOption, modalOption, pluginOption, screenshotOption, quitOption,
+                       clockOption});
+    parser.process(app);
+
+    const QString dbPath = parser.value(dbOption);
+    sqlite3* handle = nullptr;
+    try {
+        const bool create = !QFileInfo::exists(dbPath);
+        if (create)
+            QDir().mkpath(QFileInfo(dbPath).absolutePath());
+        handle = db::engine::openPlantFile(dbPath, QStringLiteral("KORVA"), create);
+        if (create) {
+            db::engine::createPlantSchema(*db::engine::Session::of(handle));
+            db::engine::loadDemoPlant(*db::engine::Session::of(handle));
+        }
+        if (parser.isSet(clockOption))
+            db::engine::setClockOffset(*db::engine::Session::of(handle), parser.value(clockOption).toDouble());
+        writeSessionRows(handle, parser.value(languageOption).toInt(), parser.value(companyOption).toInt());
+    } catch (const db::DatabaseError& e) {
+        err << "erp-host: " << e.message() << "\n";
+        db::engine::closePlantFile(handle);
+        return 1;
+    }
+
+    QLibrary plugin(parser.value(pluginOption));
+    if (!plugin.load()) {
+        err << "erp-host: " << plugin.errorString() << "\n";
+        db::engine::closePlantFile(handle);
+        return 1;
+    }
+    auto dbSync = reinterpret_cast<DBSyncFn>(plugin.resolve("DBSync"));
+    auto openConsole = reinterpret_cast<OpenConsoleFn>(plugin.resolve("Ex_F_ProducaoAutomatizada"));
+    auto libExit = reinterpret_cast<LibExitFn>(plugin.resolve("LibExit"));
+    if (!dbSync || !openConsole || !libExit) {
+        err << "erp-host: the plug-in lacks its entry points\n";
+        db::engine::closePlantFile(handle);
+        return 1;
+    }
+
+    const QString screenshot = parser.value(screenshotOption);
+    double quitAfter = parser.isSet(quitOption) ? parser.value(quitOption).toDouble() : -1;
+    if (!screenshot.isEmpty() && quitAfter < 0)
+        quitAfter = 3;
+    int status = 0;
+    if (quitAfter >= 0) {
+        QTimer::singleShot(int(quitAfter * 1000), &app, [&] {
+            if (!screenshot.isEmpty() && !writeScreenshot(screenshot))
+                status = 1;
+            // Closing the windows ends a modal console as the operator would.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                w->close();
+            QCoreApplication::exit(status);
+        });
+    }
+
+    dbSync(nullptr, handle, nullptr);
+    const bool modal = parser.isSet(modalOption);
+    openConsole(nullptr, modal ? 1 : 0);
+    if (!modal)
+        app.exec();
+    libExit();
+    plugin.unload();
+    db::engine::closePlantFile(handle);
+    return status;
+}
