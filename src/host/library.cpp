@@ -1,5 +1,6 @@
 #include "library.h"
 
+#include "common/print_lock.h"
 #include "common/u_korva.h"
 #include "console/production_console.h"
 #include "data_module.h"
@@ -47,6 +48,8 @@ bool RelogioDivergente(double servidor, double local) {
 }
 
 void LibraryLoad() {
+    // The print lock exists from the library's load on.
+    PrintLock();
     // The library's short date format; numbers keep the decimal comma.
     db::FormatSettings format = db::formatSettings();
     format.shortDateFormat = QStringLiteral("dd/MM/yyyy");
