@@ -1,5 +1,7 @@
 #include "console_statements.h"
 
+#include "peripherals/peripheral_parameters.h"
+
 #include <QHash>
 
 using db::FieldType;
@@ -97,71 +99,6 @@ select nvl(t.Producao,'') PRODUCAO, nvl(t.reprocessamento,'') REPROCESSAMENTO,
 
 // The station's peripheral parameters for its default scale item.
 QString textoParametrosProducao() {
-    static const char* const itemSobreEstacao[] = {"ARMAZENA_BUFFER",
-                                                   "BITS_DADOS",
-                                                   "BITS_PARADA",
-                                                   "BITS_SEGUNDOS",
-                                                   "CARACTER_ESTAB",
-                                                   "CARACTER_ZERADA",
-                                                   "CASAS_DECIMAIS_ARREDONDA_PESO",
-                                                   "CONTROLE_FLUXO",
-                                                   "FIM_STRING",
-                                                   "INICIO_STRING",
-                                                   "INTERVALO_PESO",
-                                                   "MASCARA_STRING_PESO",
-                                                   "NUMERO_DECIMAIS",
-                                                   "PARIDADE",
-                                                   "PORTA",
-                                                   "POSICOES_ESTAB",
-                                                   "POSICOES_PESO",
-                                                   "QUANTIDADE_VERIFICACAO_PESO",
-                                                   "SLEEP",
-                                                   "TAMANHO_STRING",
-                                                   "UTILIZA_ESTABILIZACAO_BALANCA",
-                                                   "VARIACAO_VERIFICACAO_PESO"};
-    static const char* const estacao[] = {"UTILIZA_ESTABILIZACAO_BALANCAO",
-                                          "PORTA_LEITOR",
-                                          "TIPO_LEITOR",
-                                          "STRING_INICIO_LEITOR",
-                                          "STRING_FIM_LEITOR",
-                                          "BITS_SEGUNDOS_LEITOR",
-                                          "BITS_DADOS_LEITOR",
-                                          "BITS_PARADA_LEITOR",
-                                          "USA_SPOOL_IMPRESSAO_ETIQUETA",
-                                          "TERMINAL_SEM_PORTA_SERIAL",
-                                          "PARIDADE_LEITOR",
-                                          "CONTROLE_FLUXO_LEITOR",
-                                          "TAMANHO_STRING_LEITOR_PH",
-                                          "NUMERO_DECIMAIS_MEDICAO_PH",
-                                          "POSICAO_INICIO_MEDICAO_PH",
-                                          "TAMANHO_MEDICAO_PH",
-                                          "STRING_FIM_LEITOR_PH",
-                                          "STRING_INICIO_LEITOR_PH",
-                                          "CONTROLE_FLUXO_LEITOR_PH",
-                                          "BITS_PARADA_LEITOR_PH",
-                                          "PARIDADE_LEITOR_PH",
-                                          "BITS_DADOS_LEITOR_PH",
-                                          "BITS_SEGUNDOS_LEITOR_PH",
-                                          "PORTA_LEITOR_PH",
-                                          "TIPO_LEITOR_PH",
-                                          "UTILIZA_RFID",
-                                          "UTILIZA_LEITOR_PH",
-                                          "EQUIP_CLAS_CONFIRMACAO_AUTO",
-                                          "EQUIP_CLAS_CARC_INI_STR",
-                                          "EQUIP_CLAS_CARC_FIM_STR",
-                                          "EQUIP_CLAS_UTILIZA",
-                                          "EQUIP_CLAS_PORTA",
-                                          "EQUIP_CLAS_BITS_SEGUNDOS",
-                                          "EQUIP_CLAS_BITS_DADOS",
-                                          "EQUIP_CLAS_PARIDADE",
-                                          "EQUIP_CLAS_BITS_PARADA",
-                                          "EQUIP_CLAS_CONTROLE_FLUXO",
-                                          "EQUIP_CLAS_INICIO_TOUCINHO",
-                                          "EQUIP_CLAS_TAMANHO_TOUCINHO",
-                                          "EQUIP_CLAS_INICIO_LOMBO",
-                                          "EQUIP_CLAS_TAMANHO_LOMBO",
-                                          "EQUIP_CLAS_INICIO_PCM",
-                                          "EQUIP_CLAS_TAMANHO_PCM"};
     static const char* const itemEstacao[] = {"PBI.COMANDO_LEITURA_BALANCA",
                                               "PBI.PROTOCOLO_CAPTURA_PESO",
                                               "P.TROCAR_PROD_BALANCA_ZERADA",
@@ -175,31 +112,17 @@ QString textoParametrosProducao() {
                                               "P.TERMINAL_DIF",
                                               "PBI.ID_PARAMETRO_BALANCA_ITEM",
                                               "NVL(PBI.TAMANHO_BUFFER,0) TAMANHO_BUFFER"};
-    static const char* const estacaoLeitor2[] = {"ENVIAR_FEEDBACK_LEITOR_SERIAL",
-                                                 "TIPO_LEITOR_2",
-                                                 "PORTA_LEITOR_2",
-                                                 "BITS_SEGUNDOS_LEITOR_2",
-                                                 "BITS_DADOS_LEITOR_2",
-                                                 "PARIDADE_LEITOR_2",
-                                                 "BITS_PARADA_LEITOR_2",
-                                                 "CONTROLE_FLUXO_LEITOR_2",
-                                                 "TAMANHO_STRING_LEITOR_2",
-                                                 "STRING_INICIO_LEITOR_2",
-                                                 "STRING_FIM_LEITOR_2",
-                                                 "ENV_FEEDBACK_LEITOR_SERIAL_2",
-                                                 "ATIVA_LEITOR_2",
-                                                 "ID_PARAMETRO_BALANCA"};
 
     QStringList colunas;
-    for (const char* c : itemSobreEstacao)
+    for (const char* c : ColunasItemSobreEstacao())
         colunas << QStringLiteral("NVL(PBI.%1, P.%1) %1").arg(QLatin1String(c));
     colunas << QStringLiteral("NVL(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA")
             << QStringLiteral("NVL(B.ROTINA, 'G') ROTINA");
-    for (const char* c : estacao)
+    for (const char* c : ColunasEstacao())
         colunas << QStringLiteral("P.") + QLatin1String(c);
     for (const char* c : itemEstacao)
         colunas << QLatin1String(c);
-    for (const char* c : estacaoLeitor2)
+    for (const char* c : ColunasEstacaoLeitor2())
         colunas << QStringLiteral("P.") + QLatin1String(c);
     return QStringLiteral("SELECT /*ROTINASBALANCA*/\n       ") +
            colunas.join(QStringLiteral(",\n       ")) +

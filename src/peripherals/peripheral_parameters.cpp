@@ -7,7 +7,7 @@
 namespace {
 
 // Columns where the scale item's value wins over the station's value of the same name.
-const char* const ColunasItemSobreEstacao[] = {
+const char* const ColunasItemSobreEstacaoLista[] = {
     "ARMAZENA_BUFFER",
     "BITS_DADOS",
     "BITS_PARADA",
@@ -32,7 +32,7 @@ const char* const ColunasItemSobreEstacao[] = {
     "VARIACAO_VERIFICACAO_PESO",
 };
 
-const char* const ColunasEstacao[] = {
+const char* const ColunasEstacaoLista[] = {
     "UTILIZA_ESTABILIZACAO_BALANCAO",
     "PORTA_LEITOR",
     "TIPO_LEITOR",
@@ -94,7 +94,7 @@ const char* const ColunasItemEstacao[] = {
     "NVL(PBI.TAMANHO_BUFFER, 0) TAMANHO_BUFFER",
 };
 
-const char* const ColunasEstacaoLeitor2[] = {
+const char* const ColunasEstacaoLeitor2Lista[] = {
     "ENVIAR_FEEDBACK_LEITOR_SERIAL",
     "TIPO_LEITOR_2",
     "PORTA_LEITOR_2",
@@ -153,6 +153,18 @@ private:
 
 } // namespace
 
+std::span<const char* const> ColunasItemSobreEstacao() {
+    return ColunasItemSobreEstacaoLista;
+}
+
+std::span<const char* const> ColunasEstacao() {
+    return ColunasEstacaoLista;
+}
+
+std::span<const char* const> ColunasEstacaoLeitor2() {
+    return ColunasEstacaoLeitor2Lista;
+}
+
 TParidadePeriferico ParidadeDoTexto(const QString& texto) {
     const QString t = texto.toUpper();
     if (t == QLatin1String("NENHUM"))
@@ -179,15 +191,15 @@ TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual) 
 
 QString InstrucaoParametrizacaoPeriferico(bool itemInformado) {
     QStringList colunas;
-    for (const char* c : ColunasItemSobreEstacao)
+    for (const char* c : ColunasItemSobreEstacaoLista)
         colunas << QStringLiteral("NVL(PBI.%1, P.%1) %1").arg(QLatin1String(c));
     colunas << QStringLiteral("NVL(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA")
             << QStringLiteral("NVL(B.ROTINA, 'G') ROTINA");
-    for (const char* c : ColunasEstacao)
+    for (const char* c : ColunasEstacaoLista)
         colunas << QStringLiteral("P.") + QLatin1String(c);
     for (const char* c : ColunasItemEstacao)
         colunas << QLatin1String(c);
-    for (const char* c : ColunasEstacaoLeitor2)
+    for (const char* c : ColunasEstacaoLeitor2Lista)
         colunas << QStringLiteral("P.") + QLatin1String(c);
     for (const char* c : ColunasItemSobreModelo)
         colunas << QStringLiteral("NVL(PBI.%1, B.%1) %1").arg(QLatin1String(c));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -123,6 +125,13 @@ TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual);
 
 // The statement that loads the parametrisation (parameters NOME_ESTACAO, CODIGO_EMPRESA,
 // ITEM_BALANCA), in its form for a given scale item or for the station's default item.
+// Columns of the station's peripheral parameters that every statement reading them shares:
+// those where the scale item's value wins over the station's, the station's own, and the
+// station's second reader.
+std::span<const char* const> ColunasItemSobreEstacao();
+std::span<const char* const> ColunasEstacao();
+std::span<const char* const> ColunasEstacaoLeitor2();
+
 QString InstrucaoParametrizacaoPeriferico(bool itemInformado);
 
 // The parametrisation of a workstation of a company, for the scale item `ItemBalanca` or, with
