@@ -43,33 +43,35 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-    if (done_)
-        return;
-    done_ = true;
-    try {
-        execOrThrow(connection_->handle(), QStringLiteral("RELEASE ") + savepointName(depth_));
-    } catch (...) {
-        try {
-            execOrThrow(connection_->handle(), QStringLiteral("ROLLBACK TO ") + savepointName(depth_));
-            execOrThrow(connection_->handle(), QStringLiteral("RELEASE ") + savepointName(depth_));
-        } catch (...) {
-        }
-        --connection_->transactionDepth;
-        connection_->mutex().unlock();
-        throw;
-    }
-    --connection_->transactionDepth;
-    connection_->mutex().unlock();
+    Finish(true);
 }
 
 void Transaction::Rollback() {
+    Finish(false);
+}
+
+void Transaction::Finish(bool commit) {
     if (done_)
         return;
     done_ = true;
+    sqlite3* handle = connection_->handle();
+    const QString savepoint = savepointName(depth_);
     try {
-        execOrThrow(connection_->handle(), QStringLiteral("ROLLBACK TO ") + savepointName(depth_));
-        execOrThrow(connection_->handle(), QStringLiteral("RELEASE ") + savepointName(depth_));
+        if (commit) {
+            execOrThrow(handle, QStringLiteral("RELEASE ") + savepoint);
+        } else {
+            execOrThrow(handle, QStringLiteral("ROLLBACK TO ") + savepoint);
+            execOrThrow(handle, QStringLiteral("RELEASE ") + savepoint);
+        }
     } catch (...) {
+        if (commit) {
+            // A commit that failed leaves nothing half done.
+            try {
+                execOrThrow(handle, QStringLiteral("ROLLBACK TO ") + savepoint);
+                execOrThrow(handle, QStringLiteral("RELEASE ") + savepoint);
+            } catch (...) {
+            }
+        }
         --connection_->transactionDepth;
         connection_->mutex().unlock();
         throw;

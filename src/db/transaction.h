@@ -21,6 +21,7 @@ public:
     void Rollback();
 
 private:
+    void Finish(bool commit);
     std::shared_ptr<Connection> connection_;
     int depth_ = 0;
     bool done_ = false;
