@@ -4,9 +4,10 @@
 
 namespace {
 
-QString tr(const char* texto) {
-    return QCoreApplication::translate("TF_ProducaoAutomatizada", texto);
-}
+// The table's texts belong to the console's translations.
+struct Textos {
+    Q_DECLARE_TR_FUNCTIONS(TF_ProducaoAutomatizada)
+};
 
 report::TextStyle estilo(qreal pontos, bool negrito, Qt::Alignment alinhamento,
                          bool quebra = false) {
@@ -24,7 +25,7 @@ report::TextStyle estilo(qreal pontos, bool negrito, Qt::Alignment alinhamento,
 void MontaRelatorioTabelaErros(report::Report& r) {
     constexpr qreal margem = 6.35;
     const QPageSize carta(QPageSize::Letter); // 215,9 x 279,4 mm
-    r.setDocumentName(tr("Tabela de Erros do PLC / ERP"));
+    r.setDocumentName(Textos::tr("Tabela de Erros do PLC / ERP"));
     r.setPageSize(carta, QPageLayout::Portrait);
     r.setMargins(QMarginsF(margem, margem, margem, margem));
     const qreal largura = carta.size(QPageSize::Millimeter).width() - 2 * margem;
@@ -40,12 +41,12 @@ void MontaRelatorioTabelaErros(report::Report& r) {
     cabecalho = report::Band(25.4);
     report::Element& logo = cabecalho.addImage(QRectF(0, 0.5, 48, 16), QImage());
     logo.name = QStringLiteral("ppImage2");
-    cabecalho.addLabel(QRectF(50, 3, largura - 50, 10), tr("Tabela de Erros do PLC / ERP"),
+    cabecalho.addLabel(QRectF(50, 3, largura - 50, 10), Textos::tr("Tabela de Erros do PLC / ERP"),
                        estilo(18, true, Qt::AlignRight | Qt::AlignVCenter));
     cabecalho.addLine(QPointF(0, 18), QPointF(largura, 18), 0.3);
-    cabecalho.addLabel(QRectF(x0, 19, x2 - x0, 5), tr("Descrição do Erro"),
+    cabecalho.addLabel(QRectF(x0, 19, x2 - x0, 5), Textos::tr("Descrição do Erro"),
                        estilo(8, true, centro));
-    cabecalho.addLabel(QRectF(x2, 19, colLabel, 5), tr("Código DataMatrix"),
+    cabecalho.addLabel(QRectF(x2, 19, colLabel, 5), Textos::tr("Código DataMatrix"),
                        estilo(8, true, centro));
     cabecalho.addLine(QPointF(0, 24.8), QPointF(largura, 24.8), 0.3);
 
@@ -66,10 +67,10 @@ void MontaRelatorioTabelaErros(report::Report& r) {
     report::Band& rodape = r.footer();
     rodape = report::Band(8);
     rodape.addLine(QPointF(0, 1), QPointF(largura, 1), 0.2);
-    rodape.addLabel(QRectF(0, 2, 80, 5), tr("Vordanix - Sistemas Coperativos"),
+    rodape.addLabel(QRectF(0, 2, 80, 5), QStringLiteral("Vordanix - Sistemas Coperativos"),
                     estilo(8, false, esquerda));
     rodape.addSystemText(QRectF(largura / 2 - 30, 2, 60, 5), QStringLiteral("{date} {time}"),
                          estilo(8, false, centro));
-    rodape.addSystemText(QRectF(largura - 50, 2, 50, 5), tr("Página {page} de {pages}"),
+    rodape.addSystemText(QRectF(largura - 50, 2, 50, 5), Textos::tr("Página {page} de {pages}"),
                          estilo(8, false, Qt::AlignRight | Qt::AlignVCenter));
 }
