@@ -448,7 +448,7 @@ void TF_ProducaoAutomatizada::SelecionaLinha(int indice) {
 void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
     if (!edtestacao->text().isEmpty() && !DBLookupComboBox1->currentText().isEmpty() &&
         DataInformada()) {
-        if (btnInicio->text() != tr("Parar")) {
+        if (!emExecucao_) {
             DefineCorPainel(CorVerde);
             pnInicio->setEnabled(true);
         } else {
@@ -462,7 +462,7 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick() {
-    if (btnInicio->text() != tr("Iniciar")) {
+    if (emExecucao_) {
         vReiniciaThread = false;
         ControlaProcesso(0);
         return;
@@ -482,6 +482,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
         edtprogresso->setText(tr("Aguardando a pesagem..."));
+        emExecucao_ = true;
         btnInicio->setText(tr("Parar"));
         DefineCorPainel(CorVermelha);
         // With a thread: the restart timer for an "Asuan" line, the thread's per-reading reset,
@@ -491,6 +492,7 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
     } else {
         DefineBordas(true);
         edtprogresso->setText(tr("Parado"));
+        emExecucao_ = false;
         btnInicio->setText(tr("Iniciar"));
         DefineCorPainel(CorVerde);
         // With a thread: the supplier's connections are closed ("Asuan": the write tag set to
@@ -510,7 +512,7 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender, bool 
     if (vErroThread)
         ControlaProcesso(0);
     // A restart after an error is a new run, as the restart timer makes it.
-    if (vReiniciaThread && terminacaoPedida && btnInicio->text() == tr("Iniciar"))
+    if (vReiniciaThread && terminacaoPedida && !emExecucao_)
         btnInicioClick();
 }
 

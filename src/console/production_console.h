@@ -175,6 +175,9 @@ private:
 
     bool trocandoBordas_ = false;
     bool exibido_ = false;
+    // Running state: btnInicio shows "Parar" while set, "Iniciar" otherwise. Decisions go by
+    // this flag, not by the caption, which is in the language active when it was set.
+    bool emExecucao_ = false;
     std::atomic<bool> monitorar_{false};
     mutable std::mutex estacaoMutex_;
     QString estacao_;
