@@ -260,6 +260,8 @@ void TestDialect::unsupportedIsRefusedClearly_data() {
     QTest::newRow("unknown unit") << "BEGIN korva.pkg_nada.faz; END;" << "KORVA.PKG_NADA.FAZ";
     QTest::newRow("trailing words") << "SELECT 1 FROM DUAL garbage here" << "ORA-00933";
     QTest::newRow("unterminated text") << "SELECT 'abc FROM DUAL" << "ORA-01756";
+    QTest::newRow("nested too deeply") << QStringLiteral("SELECT %1 1 %2 FROM DUAL").arg(QString(5000, QLatin1Char('(')), QString(5000, QLatin1Char(')'))) << "nested too deeply";
+    QTest::newRow("signs nested too deeply") << QStringLiteral("SELECT %1 1 FROM DUAL").arg(QStringLiteral("- ").repeated(5000)) << "nested too deeply";
 }
 
 void TestDialect::unsupportedIsRefusedClearly() {

@@ -240,7 +240,25 @@ private:
     Translation setRole();
 
     // --- expressions --------------------------------------------------------------------
-    Expr expr() { return orExpr(); }
+    // Nesting of expressions and queries is bounded, so that no text can exhaust the stack.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) {
+            if (++p_.depth_ > kMaxNesting)
+                p_.fail(QStringLiteral("Statement nested too deeply (more than %1 levels of expressions or queries)").arg(kMaxNesting));
+        }
+        ~Nesting() { --p_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& p_;
+    };
+    static constexpr int kMaxNesting = 64;
+    Expr expr() {
+        Nesting nesting(*this);
+        return orExpr();
+    }
     Expr orExpr();
     Expr andExpr();
     Expr notExpr();
@@ -281,6 +299,7 @@ private:
     QStringList params_;
     bool inTrigger_ = false;
     int aggregates_ = 0;  // aggregate and window functions met so far
+    int depth_ = 0;       // expressions and queries open
     QStringList quotedColumns_;  // column references written in double quotes
     QSet<QString> definedNames_; // aliases and query names the statement defines
 };
@@ -340,6 +359,7 @@ Translation Parser::query(bool topLevel) {
 }
 
 QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
+    Nesting nesting(*this);
     QString sql;
     if (acceptWord("WITH")) {
         QStringList ctes;
@@ -557,6 +577,7 @@ QString Parser::fromClause() {
 }
 
 QString Parser::tableReference() {
+    Nesting nesting(*this);
     QString sql = tableFactor();
     for (;;) {
         QString join;
@@ -1223,6 +1244,7 @@ Expr Parser::andExpr() {
 }
 
 Expr Parser::notExpr() {
+    Nesting nesting(*this);
     if (acceptWord("NOT")) {
         Expr e = finish(notExpr());
         e.sql = QStringLiteral("(NOT ") + e.sql + QLatin1Char(')');
@@ -1370,6 +1392,7 @@ Expr Parser::multiplicative() {
 }
 
 Expr Parser::unary() {
+    Nesting nesting(*this);
     if (acceptSym("-")) {
         Expr e = finish(unary());
         e.sql = QStringLiteral("(- ") + e.sql + QLatin1Char(')');
