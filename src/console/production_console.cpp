@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
@@ -92,13 +93,12 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QWidget(pare
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(tr("Produção Automática - Conexão Balança/Leitor Serial"));
     setFont(fonte(11));
     resize(1137, 568);
     CriaControles();
 
-    MontaRelatorioTabelaErros(ppRListError);
     ppRListError.setBeforePrint([this](report::Report& r) { ppRListErrorBeforePrint(r); });
+    Retraduz();
 
     qApp->installEventFilter(this);
 }
@@ -108,6 +108,51 @@ TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
     Buffers.Acorda();
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
+}
+
+void TF_ProducaoAutomatizada::Retraduz() {
+    MostraTitulo();
+    Label1->setText(tr("Linha de Produção"));
+    Label2->setText(tr("Data de Produção"));
+    Label3->setText(tr("Estação de Trabalho"));
+    // The run's status when it is one of the console's own texts.
+    if (progressoFonte_ && edtprogresso->text() == progressoMostrado_)
+        DefineProgresso(progressoFonte_);
+    MostraBotaoInicio();
+    btnatualizar->setToolTip(tr("Atualiza Informações"));
+    btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
+    Label4->setText(tr("Legendas:"));
+    Label5->setText(tr("Erros gerais"));
+    Label6->setText(tr("Caixa já utilizada"));
+    Label7->setText(tr("F10"));
+    Label8->setText(tr("- Parar Automação Asuan"));
+    cbReiniciaThread->setText(tr("Reiniciar Processo Automaticamente"));
+    cbMonitorar->setText(tr("Monitorar"));
+    DS_MainTable->RetraduzTitulos();
+    // The error-code table is laid out anew; its logo is loaded again when it prints.
+    MontaRelatorioTabelaErros(ppRListError);
+    ppImage2Tag = 0;
+}
+
+void TF_ProducaoAutomatizada::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        guarded([this] { Retraduz(); }, this);
+}
+
+void TF_ProducaoAutomatizada::MostraTitulo() {
+    setWindowTitle(linhaAsuan_ ? tr("Produção Automática - Asuan")
+                               : tr("Produção Automática - Conexão Balança/Leitor Serial"));
+}
+
+void TF_ProducaoAutomatizada::MostraBotaoInicio() {
+    btnInicio->setText(emExecucao_ ? tr("Parar") : tr("Iniciar"));
+}
+
+void TF_ProducaoAutomatizada::DefineProgresso(const char* texto) {
+    progressoFonte_ = texto;
+    progressoMostrado_ = tr(texto);
+    edtprogresso->setText(progressoMostrado_);
 }
 
 void TF_ProducaoAutomatizada::CriaControles() {
@@ -123,12 +168,12 @@ void TF_ProducaoAutomatizada::CriaControles() {
     topo->setContentsMargins(6, 2, 6, 4);
     topo->setHorizontalSpacing(8);
     topo->setVerticalSpacing(1);
-    Label1 = new QLabel(tr("Linha de Produção"), Panel1);
+    Label1 = new QLabel(Panel1);
     DBLookupComboBox1 = new QComboBox(Panel1);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setFont(fonte(20));
     DBLookupComboBox1->setMinimumWidth(420);
-    Label2 = new QLabel(tr("Data de Produção"), Panel1);
+    Label2 = new QLabel(Panel1);
     cxDateEdit1 = new QDateEdit(Panel1);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxDateEdit1->setFont(fonte(20));
@@ -138,23 +183,23 @@ void TF_ProducaoAutomatizada::CriaControles() {
     cxDateEdit1->setSpecialValueText(QStringLiteral(" "));
     cxDateEdit1->setDate(cxDateEdit1->minimumDate());
     cxDateEdit1->setMinimumWidth(170);
-    Label3 = new QLabel(tr("Estação de Trabalho"), Panel1);
+    Label3 = new QLabel(Panel1);
     edtestacao = new QLineEdit(Panel1);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setFont(fonte(20));
     edtestacao->setEnabled(false);
-    edtprogresso = new QLineEdit(tr("Parado"), Panel1);
+    edtprogresso = new QLineEdit(Panel1);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
     edtprogresso->setFont(fonte(32));
     edtprogresso->setReadOnly(true);
     edtprogresso->setFocusPolicy(Qt::NoFocus);
+    DefineProgresso(QT_TR_NOOP("Parado"));
     pnInicio = new QFrame(Panel1);
     pnInicio->setObjectName(QStringLiteral("pnInicio"));
     pnInicio->setAutoFillBackground(true);
     pnInicio->setFixedWidth(170);
     btnInicio = new QToolButton(pnInicio);
     btnInicio->setObjectName(QStringLiteral("btnInicio"));
-    btnInicio->setText(tr("Iniciar"));
     btnInicio->setAutoRaise(true);
     btnInicio->setFocusPolicy(Qt::NoFocus);
     btnInicio->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -215,14 +260,12 @@ void TF_ProducaoAutomatizada::CriaControles() {
     direita->setContentsMargins(4, 4, 4, 4);
     btnatualizar = new QToolButton(Panel2);
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
-    btnatualizar->setToolTip(tr("Atualiza Informações"));
     btnatualizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnatualizar->setIconSize(QSize(24, 24));
     btnatualizar->setFixedSize(36, 36);
     btnatualizar->setAutoRaise(true);
     btnTabelaErros = new QToolButton(Panel2);
     btnTabelaErros->setObjectName(QStringLiteral("btnTabelaErros"));
-    btnTabelaErros->setToolTip(tr("Tabela de Erros PLC/ERP"));
     btnTabelaErros->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     btnTabelaErros->setIconSize(QSize(24, 24));
     btnTabelaErros->setFixedSize(36, 36);
@@ -255,17 +298,17 @@ void TF_ProducaoAutomatizada::CriaControles() {
     auto* legenda = new QHBoxLayout(Panel3);
     legenda->setContentsMargins(6, 0, 6, 0);
     legenda->setSpacing(6);
-    Label4 = new QLabel(tr("Legendas:"), Panel3);
+    Label4 = new QLabel(Panel3);
     Label4->setFont(fonte(11, true));
     pnERROR_9999 = quadradoDeCor(Panel3, QStringLiteral("pnERROR_9999"), CorErroGeral);
-    Label5 = new QLabel(tr("Erros gerais"), Panel3);
+    Label5 = new QLabel(Panel3);
     pnERROR_0005 = quadradoDeCor(Panel3, QStringLiteral("pnERROR_0005"), CorCaixaUtilizada);
-    Label6 = new QLabel(tr("Caixa já utilizada"), Panel3);
-    Label7 = new QLabel(tr("F10"), Panel3);
-    Label8 = new QLabel(tr("- Parar Automação Asuan"), Panel3);
-    cbReiniciaThread = new QCheckBox(tr("Reiniciar Processo Automaticamente"), Panel3);
+    Label6 = new QLabel(Panel3);
+    Label7 = new QLabel(Panel3);
+    Label8 = new QLabel(Panel3);
+    cbReiniciaThread = new QCheckBox(Panel3);
     cbReiniciaThread->setObjectName(QStringLiteral("cbReiniciaThread"));
-    cbMonitorar = new QCheckBox(tr("Monitorar"), Panel3);
+    cbMonitorar = new QCheckBox(Panel3);
     cbMonitorar->setObjectName(QStringLiteral("cbMonitorar"));
     for (QWidget* w : {static_cast<QWidget*>(Label4), static_cast<QWidget*>(pnERROR_9999),
                        static_cast<QWidget*>(Label5), static_cast<QWidget*>(pnERROR_0005),
@@ -398,9 +441,8 @@ void TF_ProducaoAutomatizada::FormShow() {
         Q_ValidaTodasLinhasTorfresma.Open();
         fornecedor = Q_Empresa.FieldByName(QStringLiteral("FORNECEDOR_ESTEIRA_AUTOMAT")).AsString();
     }
-    setWindowTitle(fornecedor == QLatin1String("Asuan")
-                       ? tr("Produção Automática - Asuan")
-                       : tr("Produção Automática - Conexão Balança/Leitor Serial"));
+    linhaAsuan_ = fornecedor == QLatin1String("Asuan");
+    MostraTitulo();
     AtualizaBotaoInicio();
     cxDateEdit1->setDate(db::fromDateTimeNumber(DataHoraServidor()).date());
     edtestacao->setText(NomeEstacao());
@@ -420,7 +462,7 @@ void TF_ProducaoAutomatizada::FormShow() {
         Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO")).SetAsString(NomeEstacao());
         Q_ParametrosProducao.Open();
     }
-    edtprogresso->setText(tr("Aguardando iniciar o processo..."));
+    DefineProgresso(QT_TR_NOOP("Aguardando iniciar o processo..."));
     TimerThread->stop();
     TimerThread->setInterval(IntervaloReinicio);
     codControleConexao = 10;
@@ -452,7 +494,7 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
             DefineCorPainel(CorVerde);
             pnInicio->setEnabled(true);
         } else {
-            btnInicio->setText(tr("Parar"));
+            MostraBotaoInicio();
             DefineCorPainel(CorVermelha);
         }
     } else {
@@ -481,9 +523,9 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
         DefineBordas(false);
         vErroThread = false;
         vReiniciaThread = cbReiniciaThread->isChecked();
-        edtprogresso->setText(tr("Aguardando a pesagem..."));
+        DefineProgresso(QT_TR_NOOP("Aguardando a pesagem..."));
         emExecucao_ = true;
-        btnInicio->setText(tr("Parar"));
+        MostraBotaoInicio();
         DefineCorPainel(CorVermelha);
         // With a thread: the restart timer for an "Asuan" line, the thread's per-reading reset,
         // its yield switch and language, and its start.
@@ -491,9 +533,9 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
         cxDateEdit1->setEnabled(false);
     } else {
         DefineBordas(true);
-        edtprogresso->setText(tr("Parado"));
+        DefineProgresso(QT_TR_NOOP("Parado"));
         emExecucao_ = false;
-        btnInicio->setText(tr("Iniciar"));
+        MostraBotaoInicio();
         DefineCorPainel(CorVerde);
         // With a thread: the supplier's connections are closed ("Asuan": the write tag set to
         // "0" first), the thread is asked to terminate and "Finalizando Processo" is logged.
@@ -508,7 +550,7 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender, bool 
     if (ThreadLeitura && Sender != ThreadLeitura)
         return;
     ThreadLeitura = nullptr;
-    edtprogresso->setText(tr("Parado"));
+    DefineProgresso(QT_TR_NOOP("Parado"));
     if (vErroThread)
         ControlaProcesso(0);
     // A restart after an error is a new run, as the restart timer makes it.

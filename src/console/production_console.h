@@ -159,9 +159,16 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void CriaControles();
+    // The window's texts in the active language.
+    void Retraduz();
+    void MostraTitulo();
+    void MostraBotaoInicio();
+    // Shows one of the console's own status texts (its untranslated source).
+    void DefineProgresso(const char* texto);
     void FormShow();
     void FormClose();
     void Q_EmpresaAfterScroll();
@@ -176,8 +183,13 @@ private:
     bool trocandoBordas_ = false;
     bool exibido_ = false;
     // Running state: btnInicio shows "Parar" while set, "Iniciar" otherwise. Decisions go by
-    // this flag, not by the caption, which is in the language active when it was set.
+    // this flag, not by the caption, which follows the active language.
     bool emExecucao_ = false;
+    // The selected line's belt is an "Asuan" one (the window's title names it).
+    bool linhaAsuan_ = false;
+    // The status text last set by the console, untranslated and as shown.
+    const char* progressoFonte_ = nullptr;
+    QString progressoMostrado_;
     std::atomic<bool> monitorar_{false};
     mutable std::mutex estacaoMutex_;
     QString estacao_;

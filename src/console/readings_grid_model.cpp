@@ -83,6 +83,10 @@ void ModeloLeituras::SetCores(const QColor& erroGeral, const QColor& caixaUtiliz
         emit dataChanged(index(0, 0), index(linhas_ - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void ModeloLeituras::RetraduzTitulos() {
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 void ModeloLeituras::resolveCampos() {
     const auto& colunas = Colunas();
     campos_.fill(-1, colunas.size());

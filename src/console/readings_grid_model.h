@@ -35,6 +35,9 @@ public:
     void Recarrega(const std::function<void()>& reabre);
 
     void SetCores(const QColor& erroGeral, const QColor& caixaUtilizada);
+    // The headings are translated when shown: the grid is told to show them again (a language
+    // change).
+    void RetraduzTitulos();
 
     // The grid's columns: caption, MainTable field, width in pixels, weight format, right-aligned.
     struct Coluna {

@@ -7,6 +7,7 @@
 #include "dialogs/query_table_model.h"
 #include "report/query_data_source.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,12 +28,12 @@ QString dateText(const QVariant& v) {
     return v.isNull() ? QString() : shortDate(v.toDouble());
 }
 
-// "Total:" and the count with thousands separators.
-QString totalText(int rows) {
+// The count with thousands separators.
+QString groupedCount(int rows) {
     QString digits = QString::number(rows);
     for (int i = int(digits.size()) - 3; i > 0; i -= 3)
         digits.insert(i, db::formatSettings().thousandSeparator);
-    return QStringLiteral("Total:") + digits;
+    return digits;
 }
 
 } // namespace
@@ -40,22 +41,21 @@ QString totalText(int rows) {
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
     : TF_Single_Form5(parent), Q_Inconsistencia(QStringLiteral("Data_Base")) {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
-    setWindowTitle(tr("Inconsistências Contábeis"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(885, 560);
 
     ToolBar1->addSeparator();
-    B_Imprime =
-        AddToolButton(QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o relatório"));
+    B_Imprime = AddToolButton(QStringLiteral("B_Imprime"), QString(), QString());
     connect(B_Imprime, &QToolButton::clicked, this, guard([this] { B_ImprimeClick(); }));
 
     DS_Inconsistencia = new QueryTableModel(this);
-    DS_Inconsistencia->SetColumns({{QStringLiteral("CODIGO_EMPRESA"), tr("Empresa"), {}},
-                                   {QStringLiteral("DATA"), tr("Data"), dateText},
-                                   {QStringLiteral("CHAVE"), tr("Chave"), {}},
-                                   {QStringLiteral("ESPECIE"), tr("Espécie"), {}},
-                                   {QStringLiteral("DOCUMENTO"), tr("Documento"), {}},
-                                   {QStringLiteral("DESCRICAO"), tr("Descrição"), {}}});
+    // Headings in retranslate().
+    DS_Inconsistencia->SetColumns({{QStringLiteral("CODIGO_EMPRESA"), {}, {}},
+                                   {QStringLiteral("DATA"), {}, dateText},
+                                   {QStringLiteral("CHAVE"), {}, {}},
+                                   {QStringLiteral("ESPECIE"), {}, {}},
+                                   {QStringLiteral("DOCUMENTO"), {}, {}},
+                                   {QStringLiteral("DESCRICAO"), {}, {}}});
     Grid = new QTableView(Client);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setModel(DS_Inconsistencia);
@@ -93,14 +93,36 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     sEmpresaContabil = NomeEmpresa(EmpresaAtual().toDouble());
     sPeriodoContabil =
         shortDate(DataHoraServidor()) + QStringLiteral(" a ") + shortDate(DataHoraServidor());
+    Relatorio.setBeforePrint([this](report::Report&) { relatorioBeforePrint(); });
+    retranslate();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::retranslate() {
+    setWindowTitle(tr("Inconsistências Contábeis"));
+    B_Imprime->setText(tr("&Imprime"));
+    B_Imprime->setToolTip(tr("Imprimir o relatório"));
+    DS_Inconsistencia->SetColumnTitles(
+        {tr("Empresa"), tr("Data"), tr("Chave"), tr("Espécie"), tr("Documento"), tr("Descrição")});
+    showTotal();
     buildReport();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::changeEvent(QEvent* e) {
+    TF_Single_Form5::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::showTotal() {
+    L_Total->setText(tr("Total:") + groupedCount(total_));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::Reabrir() {
     Q_Inconsistencia.Close();
     Q_Inconsistencia.Open();
     DS_Inconsistencia->Load(Q_Inconsistencia);
-    L_Total->setText(totalText(Q_Inconsistencia.RecordCount()));
+    total_ = Q_Inconsistencia.RecordCount();
+    showTotal();
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
@@ -135,7 +157,7 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
         descricao{134, width - 134};
 
     report::Band& header = Relatorio.header();
-    header.height = 27;
+    header = report::Band(27);
     header.addLabel(QRectF(0, 0, width, 8), tr("Relação Inconsistências Contabilização"), title);
     header.addLine(QPointF(0, 9), QPointF(width, 9), 0.3);
     header.addLabel(QRectF(0, 10.5, 18, 5), tr("Empresa:"), italic);
@@ -154,7 +176,7 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
     header.addLine(QPointF(0, 24.5), QPointF(width, 24.5), 0.3);
 
     report::Band& detail = Relatorio.detail();
-    detail.height = 5;
+    detail = report::Band(5);
     detail.addField(QRectF(empresa.x, 0.5, empresa.w, 4), QStringLiteral("CODIGO_EMPRESA"), right);
     detail.addField(QRectF(data.x, 0.5, data.w, 4), QStringLiteral("DATA"), cell).format = dateText;
     detail.addField(QRectF(chave.x, 0.5, chave.w, 4), QStringLiteral("CHAVE"), right);
@@ -164,7 +186,7 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
                    cell);
 
     report::Band& footer = Relatorio.footer();
-    footer.height = 8;
+    footer = report::Band(8);
     TextStyle small;
     small.pointSize = 8;
     TextStyle smallRight = small;
@@ -175,8 +197,6 @@ void TF_ProcessarContabilizacaoInconsistencia::buildReport() {
     footer.addSystemText(QRectF(95, 2, 50, 5), tr("Emissão:") + QStringLiteral(" {date}"), small);
     footer.addSystemText(QRectF(width - 40, 2, 40, 5), tr("Pag.:") + QStringLiteral(" {page}"),
                          smallRight);
-
-    Relatorio.setBeforePrint([this](report::Report&) { relatorioBeforePrint(); });
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::relatorioBeforePrint() {

@@ -32,7 +32,16 @@ public:
     // Sends the report to a printer chosen by the user.
     void B_ImprimeClick();
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    void retranslate();
+    void showTotal();
+    // Lays out the report anew, headings in the active language.
     void buildReport();
     void relatorioBeforePrint();
+
+    // The row count in L_Total.
+    int total_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,7 +19,6 @@
 
 TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
-    setWindowTitle(tr("<Inserir um Título>"));
     QPalette p = palette();
     p.setColor(QPalette::WindowText, Qt::white);
     setPalette(p);
@@ -57,6 +57,20 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     ClientLayout = new QVBoxLayout(Client);
     ClientLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Client, 1);
+    retranslate();
+}
+
+void TF_Global_Form5::retranslate() {
+    if (windowTitle() != placeholderTitle_)
+        return;
+    placeholderTitle_ = tr("<Inserir um Título>");
+    setWindowTitle(placeholderTitle_);
+}
+
+void TF_Global_Form5::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 QToolButton* TF_Global_Form5::AddToolButton(const QString& name, const QString& caption,
@@ -81,21 +95,34 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
 
-    B_Sair = AddToolButton(QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a tela"));
+    B_Sair = AddToolButton(QStringLiteral("B_Sair"), QString(), QString());
     connect(B_Sair, &QToolButton::clicked, this, guard([this] { close(); }));
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    QAction* sair = PopupMenu3->addAction(tr("&Sair"));
-    sair->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(sair);
-    connect(sair, &QAction::triggered, this, guard([this] { close(); }));
+    sair_ = PopupMenu3->addAction(QString());
+    sair_->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(sair_);
+    connect(sair_, &QAction::triggered, this, guard([this] { close(); }));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             guard([this](const QPoint& pos) { PopupMenu3->popup(mapToGlobal(pos)); }));
 
     // The window sees the keys of its controls first.
     qApp->installEventFilter(this);
+    retranslate();
+}
+
+void TF_Single_Form5::retranslate() {
+    B_Sair->setText(tr("&Sair"));
+    B_Sair->setToolTip(tr("Fechar a tela"));
+    sair_->setText(tr("&Sair"));
+}
+
+void TF_Single_Form5::changeEvent(QEvent* e) {
+    TF_Global_Form5::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 bool TF_Single_Form5::enterPressed(QWidget* focus) {

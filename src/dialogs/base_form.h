@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QFrame;
 class QMenu;
 class QToolBar;
@@ -26,6 +27,14 @@ public:
 
     // A tool strip button 70 × 26 pixels, bold navy caption.
     QToolButton* AddToolButton(const QString& name, const QString& caption, const QString& hint);
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void retranslate();
+    // The placeholder title as last set; a title set by anyone else is left alone.
+    QString placeholderTitle_;
 };
 
 // Base window for simple screens: an exit button, Escape to close and Enter to move between
@@ -41,7 +50,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void retranslate();
     bool enterPressed(QWidget* focus);
+    QAction* sair_;
 };

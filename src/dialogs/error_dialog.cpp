@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
@@ -44,7 +45,6 @@ void execute(const QString& block) {
 
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("F_Erro"));
-    setWindowTitle(tr("Erro"));
     setFixedSize(479, 208);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -77,14 +77,13 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(tr("&OK"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setGeometry(383, 166, 80, 28);
     SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
 
     PopupMenu = new QMenu(this);
-    Copiarinformaestcnicas1 = PopupMenu->addAction(tr("Copiar informações técnicas"));
-    Fechar1 = PopupMenu->addAction(tr("Fechar"));
+    Copiarinformaestcnicas1 = PopupMenu->addAction(QString());
+    Fechar1 = PopupMenu->addAction(QString());
     Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Fechar1->setShortcutContext(Qt::WindowShortcut);
     addAction(Fechar1);
@@ -96,6 +95,20 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     connect(Fechar1, &QAction::triggered, this, guard([this] { accept(); }));
     connect(Copiarinformaestcnicas1, &QAction::triggered, this,
             guard([this] { Copiarinformaestcnicas1Click(); }));
+    retranslate();
+}
+
+void TF_Erro::retranslate() {
+    setWindowTitle(tr("Erro"));
+    SpeedButton1->setText(tr("&OK"));
+    Copiarinformaestcnicas1->setText(tr("Copiar informações técnicas"));
+    Fechar1->setText(tr("Fechar"));
+}
+
+void TF_Erro::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void TF_Erro::Translate(QObject* sender, const std::exception& e) {

@@ -38,6 +38,10 @@ public:
     // The technical message of the last exception shown.
     QString sMensagemTecnica;
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    void retranslate();
     void accountingFailure();
 };

@@ -4,6 +4,7 @@
 #include "dialogs/query_table_model.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -15,10 +16,21 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : TSearchDialog(parent) {
     CB_Campo->hide();
     CB_Operador->hide();
     E_Valor->setText(QStringLiteral("%"));
+    RB_Maiusculas->setChecked(true);
+    retranslate();
+}
+
+void TF_PesquisaGlobal::retranslate() {
+    // The case modes stand for where the typed text lies here.
     RB_Maiusculas->setText(tr("Conteúdo"));
     RB_Minusculas->setText(tr("Iniciado por"));
     RB_Identico->setText(tr("Finalizado por"));
-    RB_Maiusculas->setChecked(true);
+}
+
+void TF_PesquisaGlobal::changeEvent(QEvent* e) {
+    TSearchDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 QVariant TF_PesquisaGlobal::Open() {

@@ -22,4 +22,8 @@ public:
 protected:
     void DoSearch() override;
     void DoOrderBy(const QString& field) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void retranslate();
 };

@@ -5,15 +5,7 @@
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TSearchDialog(parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
     using search::Operator;
-    SetOperators({{tr("Contendo"), Operator::Contains},
-                  {tr("Iniciado"), Operator::StartsWith},
-                  {tr("Finalizado"), Operator::EndsWith},
-                  {QStringLiteral("="), Operator::Equal},
-                  {QStringLiteral("<"), Operator::Less},
-                  {QStringLiteral("<="), Operator::LessOrEqual},
-                  {QStringLiteral(">"), Operator::Greater},
-                  {QStringLiteral(">="), Operator::GreaterOrEqual},
-                  {QStringLiteral("<>"), Operator::NotEqual}});
+    SetOperators(Operator::Contains, Operator::StartsWith, Operator::EndsWith);
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString& sql, int resultField, int defaultField,

@@ -7,15 +7,7 @@
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TSearchDialog(parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     using search::Operator;
-    SetOperators({{tr("Iniciado"), Operator::StartsWith},
-                  {tr("Finalizado"), Operator::EndsWith},
-                  {tr("Contendo"), Operator::Contains},
-                  {QStringLiteral("="), Operator::Equal},
-                  {QStringLiteral("<"), Operator::Less},
-                  {QStringLiteral("<="), Operator::LessOrEqual},
-                  {QStringLiteral(">"), Operator::Greater},
-                  {QStringLiteral(">="), Operator::GreaterOrEqual},
-                  {QStringLiteral("<>"), Operator::NotEqual}});
+    SetOperators(Operator::StartsWith, Operator::EndsWith, Operator::Contains);
 }
 
 bool TF_PesquisaGlobal5::ListsField(const QString& name) const {

@@ -5,6 +5,7 @@
 #include "dialogs/query_table_model.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,10 +17,9 @@ namespace {
 
 const QString selField = QStringLiteral("SEL");
 
-QToolButton* selectionButton(QWidget* parent, const QString& name, const QString& caption) {
+QToolButton* selectionButton(QWidget* parent, const QString& name) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(caption);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
@@ -31,25 +31,14 @@ QToolButton* selectionButton(QWidget* parent, const QString& name, const QString
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TSearchDialog(parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
     using search::Operator;
-    SetOperators({{tr("Iniciado"), Operator::StartsWith},
-                  {tr("Finalizado"), Operator::EndsWith},
-                  {tr("Contendo"), Operator::Contains},
-                  {QStringLiteral("="), Operator::Equal},
-                  {QStringLiteral("<"), Operator::Less},
-                  {QStringLiteral("<="), Operator::LessOrEqual},
-                  {QStringLiteral(">"), Operator::Greater},
-                  {QStringLiteral(">="), Operator::GreaterOrEqual},
-                  {QStringLiteral("<>"), Operator::NotEqual}});
+    SetOperators(Operator::StartsWith, Operator::EndsWith, Operator::Contains);
 
     auto* bottom = new QFrame(this);
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
-    B_SelecionarTodos =
-        selectionButton(bottom, QStringLiteral("B_SelecionarTodos"), tr("Selecionar Todos"));
-    B_DesmarcarTodos =
-        selectionButton(bottom, QStringLiteral("B_DesmarcarTodos"), tr("Desmarcar Todos"));
-    B_InverterSelecao =
-        selectionButton(bottom, QStringLiteral("B_InverterSelecao"), tr("Inverter Seleção"));
+    B_SelecionarTodos = selectionButton(bottom, QStringLiteral("B_SelecionarTodos"));
+    B_DesmarcarTodos = selectionButton(bottom, QStringLiteral("B_DesmarcarTodos"));
+    B_InverterSelecao = selectionButton(bottom, QStringLiteral("B_InverterSelecao"));
     bottomLayout->addWidget(B_SelecionarTodos);
     bottomLayout->addWidget(B_DesmarcarTodos);
     bottomLayout->addWidget(B_InverterSelecao);
@@ -58,8 +47,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TSearchDia
     PanelAtivo->setObjectName(QStringLiteral("PanelAtivo"));
     PanelAtivo->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto* activeLayout = new QHBoxLayout(PanelAtivo);
-    CB_Ativos = new QCheckBox(tr("Ativos"), PanelAtivo);
-    CB_Inativos = new QCheckBox(tr("Inativos"), PanelAtivo);
+    CB_Ativos = new QCheckBox(PanelAtivo);
+    CB_Inativos = new QCheckBox(PanelAtivo);
     activeLayout->addWidget(CB_Ativos);
     activeLayout->addWidget(CB_Inativos);
     bottomLayout->addWidget(PanelAtivo);
@@ -75,6 +64,21 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : TSearchDia
                 }));
     }
     parametrosPesquisa.Reset();
+    retranslate();
+}
+
+void TF_PesquisaGlobal5Report::retranslate() {
+    B_SelecionarTodos->setText(tr("Selecionar Todos"));
+    B_DesmarcarTodos->setText(tr("Desmarcar Todos"));
+    B_InverterSelecao->setText(tr("Inverter Seleção"));
+    CB_Ativos->setText(tr("Ativos"));
+    CB_Inativos->setText(tr("Inativos"));
+}
+
+void TF_PesquisaGlobal5Report::changeEvent(QEvent* e) {
+    TSearchDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 bool TF_PesquisaGlobal5Report::ListsField(const QString& name) const {

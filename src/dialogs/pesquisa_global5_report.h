@@ -41,8 +41,10 @@ protected:
     void GridDoubleClicked() override;
     void DoOrderBy(const QString& field) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void retranslate();
     void setTicks(int mode); // 1 all, 0 none, -1 invert
     std::unique_ptr<QStringList> chosen() const;
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QGroupBox>
@@ -27,12 +28,10 @@
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
-                        const QString& hint, QStyle::StandardPixmap icon, bool iconOnly) {
+QToolButton* toolButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon,
+                        bool iconOnly) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolButtonStyle(iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -71,7 +70,6 @@ constexpr int scrollMargin = 10;
 TF_Preview::TF_Preview(QWidget* parent)
     : QDialog(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("F_Preview"));
-    setWindowTitle(tr("Visualização"));
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -80,53 +78,50 @@ TF_Preview::TF_Preview(QWidget* parent)
 
     auto* toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    B_Sair = toolButton(this, QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"),
-                        QStyle::SP_DialogCloseButton, false);
-    B_Imprime = toolButton(this, QStringLiteral("B_Imprime"), tr("&Imprime"),
-                           tr("Imprimir o relatório"), QStyle::SP_FileDialogDetailedView, false);
+    B_Sair = toolButton(this, QStringLiteral("B_Sair"), QStyle::SP_DialogCloseButton, false);
+    B_Imprime =
+        toolButton(this, QStringLiteral("B_Imprime"), QStyle::SP_FileDialogDetailedView, false);
     toolBar->addWidget(B_Sair);
     toolBar->addWidget(B_Imprime);
     toolBar->addSeparator();
 
-    auto* paging = new QGroupBox(tr("Paginação"), this);
-    auto* pagingLayout = new QHBoxLayout(paging);
+    paging_ = new QGroupBox(this);
+    auto* pagingLayout = new QHBoxLayout(paging_);
     pagingLayout->setContentsMargins(4, 0, 4, 2);
-    SpeedButton3 = toolButton(paging, QStringLiteral("SpeedButton3"), QString(),
-                              tr("Primeira página"), QStyle::SP_MediaSkipBackward, true);
-    SpeedButton4 = toolButton(paging, QStringLiteral("SpeedButton4"), QString(),
-                              tr("Página anterior"), QStyle::SP_MediaSeekBackward, true);
-    NumEdit1 = new TNumEdit(paging);
+    SpeedButton3 =
+        toolButton(paging_, QStringLiteral("SpeedButton3"), QStyle::SP_MediaSkipBackward, true);
+    SpeedButton4 =
+        toolButton(paging_, QStringLiteral("SpeedButton4"), QStyle::SP_MediaSeekBackward, true);
+    NumEdit1 = new TNumEdit(paging_);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setToolTip(tr("Ir para a página ..."));
     NumEdit1->SetAlignment(Qt::AlignHCenter);
     NumEdit1->SetDecimals(0);
     NumEdit1->SetShowSeparator(true);
     NumEdit1->SetValue(1);
     NumEdit1->setFixedWidth(70);
-    SpeedButton5 = toolButton(paging, QStringLiteral("SpeedButton5"), QString(),
-                              tr("Próxima página"), QStyle::SP_MediaSeekForward, true);
-    SpeedButton6 = toolButton(paging, QStringLiteral("SpeedButton6"), QString(),
-                              tr("Última página"), QStyle::SP_MediaSkipForward, true);
+    SpeedButton5 =
+        toolButton(paging_, QStringLiteral("SpeedButton5"), QStyle::SP_MediaSeekForward, true);
+    SpeedButton6 =
+        toolButton(paging_, QStringLiteral("SpeedButton6"), QStyle::SP_MediaSkipForward, true);
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4),
                        static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(SpeedButton5),
                        static_cast<QWidget*>(SpeedButton6)})
         pagingLayout->addWidget(w);
-    paging->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    toolBar->addWidget(paging);
+    paging_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    toolBar->addWidget(paging_);
 
-    auto* zoom = new QGroupBox(tr("Zoom"), this);
-    auto* zoomLayout = new QHBoxLayout(zoom);
+    zoom_ = new QGroupBox(this);
+    auto* zoomLayout = new QHBoxLayout(zoom_);
     zoomLayout->setContentsMargins(4, 0, 4, 2);
-    AdrockComboBox1 = new QComboBox(zoom);
+    AdrockComboBox1 = new QComboBox(zoom_);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
-    AdrockComboBox1->setToolTip(tr("Zoom"));
-    AdrockComboBox1->addItems({tr("Largura da Página"), tr("Página Inteira"), tr("Tamanho Normal"),
-                               QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"),
-                               QStringLiteral("75%"), QStringLiteral("100%"),
-                               QStringLiteral("150%")});
+    // The first three are named in retranslate().
+    AdrockComboBox1->addItems({QString(), QString(), QString(), QStringLiteral("10%"),
+                               QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
+                               QStringLiteral("100%"), QStringLiteral("150%")});
     zoomLayout->addWidget(AdrockComboBox1);
-    zoom->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    toolBar->addWidget(zoom);
+    zoom_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    toolBar->addWidget(zoom_);
     layout->addWidget(toolBar);
 
     ppViewer1 = new QPrintPreviewWidget(printer_.get(), this);
@@ -150,22 +145,22 @@ TF_Preview::TF_Preview(QWidget* parent)
     // Popup menu of the whole window, with its shortcuts.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto addItem = [this](const QString& text, const QKeySequence& key, auto slot) {
-        QAction* a = PopupMenu1->addAction(text);
+    auto addItem = [this](const QKeySequence& key, auto slot) {
+        QAction* a = PopupMenu1->addAction(QString());
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
         connect(a, &QAction::triggered, this, guard(slot));
         return a;
     };
-    addItem(tr("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { printReport(); });
+    printAction_ = addItem(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { printReport(); });
     PopupMenu1->addSeparator();
-    addItem(tr("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
-            [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
-    addItem(tr("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-            [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
+    goToAction_ = addItem(QKeySequence(Qt::CTRL | Qt::Key_G),
+                          [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
+    zoomAction_ = addItem(QKeySequence(Qt::CTRL | Qt::Key_Z),
+                          [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); });
     PopupMenu1->addSeparator();
-    addItem(tr("Sair"), QKeySequence(Qt::Key_Escape), [this] { close(); });
+    exitAction_ = addItem(QKeySequence(Qt::Key_Escape), [this] { close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             guard([this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); }));
@@ -190,6 +185,43 @@ TF_Preview::TF_Preview(QWidget* parent)
     NumEdit1->installEventFilter(this);
 
     setTabOrder(NumEdit1, AdrockComboBox1);
+    retranslate();
+}
+
+void TF_Preview::retranslate() {
+    setWindowTitle(tr("Visualização"));
+    B_Sair->setText(tr("&Sair"));
+    B_Sair->setToolTip(tr("Fechar a janela"));
+    B_Imprime->setText(tr("&Imprime"));
+    B_Imprime->setToolTip(tr("Imprimir o relatório"));
+    paging_->setTitle(tr("Paginação"));
+    SpeedButton3->setToolTip(tr("Primeira página"));
+    SpeedButton4->setToolTip(tr("Página anterior"));
+    NumEdit1->setToolTip(tr("Ir para a página ..."));
+    SpeedButton5->setToolTip(tr("Próxima página"));
+    SpeedButton6->setToolTip(tr("Última página"));
+    zoom_->setTitle(tr("Zoom"));
+    AdrockComboBox1->setToolTip(tr("Zoom"));
+    AdrockComboBox1->setItemText(0, tr("Largura da Página"));
+    AdrockComboBox1->setItemText(1, tr("Página Inteira"));
+    AdrockComboBox1->setItemText(2, tr("Tamanho Normal"));
+    printAction_->setText(tr("Imprime"));
+    goToAction_->setText(tr("Ir para página ..."));
+    zoomAction_->setText(tr("Zoom"));
+    exitAction_->setText(tr("Sair"));
+    // The status line once a page has been shown.
+    if (!L_Status->text().isEmpty())
+        showStatus();
+}
+
+void TF_Preview::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void TF_Preview::showStatus() {
+    L_Status->setText(tr("Página %1 de %2").arg(CurrentPage()).arg(PageCount()));
 }
 
 TF_Preview::~TF_Preview() = default;
@@ -252,7 +284,7 @@ void TF_Preview::zoomChanged(int index) {
 
 void TF_Preview::pageChanged() {
     NumEdit1->SetValue(CurrentPage());
-    L_Status->setText(tr("Página %1 de %2").arg(CurrentPage()).arg(PageCount()));
+    showStatus();
 }
 
 void TF_Preview::goToPage(int page) {

@@ -3,8 +3,10 @@
 #include <QDialog>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QGraphicsView;
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QPrinter;
@@ -50,8 +52,11 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void retranslate();
+    void showStatus();
     void goToPage(int page);
     void goToBoxPage();
     void zoomChanged(int index);
@@ -66,4 +71,10 @@ private:
 
     std::unique_ptr<QPrinter> printer_;
     report::Report* report_ = nullptr;
+    QGroupBox* paging_;
+    QGroupBox* zoom_;
+    QAction* printAction_;
+    QAction* goToAction_;
+    QAction* zoomAction_;
+    QAction* exitAction_;
 };

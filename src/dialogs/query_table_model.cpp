@@ -11,6 +11,17 @@ void QueryTableModel::SetColumns(const QVector<Column>& columns) {
     endResetModel();
 }
 
+void QueryTableModel::SetColumnTitles(const QStringList& titles) {
+    for (int i = 0; i < requested_.size() && i < titles.size(); ++i)
+        requested_[i].title = titles.at(i);
+    if (requested_.isEmpty())
+        return;
+    for (int i = 0; i < columnSpecs_.size() && i < titles.size(); ++i)
+        columnSpecs_[i].title = titles.at(i);
+    if (!columnSpecs_.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(columnSpecs_.size()) - 1);
+}
+
 void QueryTableModel::rebuildColumns() {
     columnFields_.clear();
     columnSpecs_.clear();

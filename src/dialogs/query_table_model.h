@@ -28,6 +28,8 @@ public:
 
     // Shows the listed columns only, in that order (empty: every column of the query).
     void SetColumns(const QVector<Column>& columns);
+    // New headings for the listed columns, in their order (a language change).
+    void SetColumnTitles(const QStringList& titles);
 
     void Load(db::Query& query);
     void Clear();

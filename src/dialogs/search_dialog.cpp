@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,11 +21,9 @@
 
 namespace {
 
-QToolButton* barButton(QWidget* parent, const QString& name, const QString& caption,
-                       QStyle::StandardPixmap icon) {
+QToolButton* barButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setText(caption);
     b->setIcon(parent->style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
@@ -37,7 +36,6 @@ QToolButton* barButton(QWidget* parent, const QString& name, const QString& capt
 
 TSearchDialog::TSearchDialog(QWidget* parent)
     : QDialog(parent), Query(QStringLiteral("Data_Base")) {
-    setWindowTitle(tr("Pesquisa"));
     resize(640, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -46,11 +44,9 @@ TSearchDialog::TSearchDialog(QWidget* parent)
     bar->setObjectName(QStringLiteral("ToolBar1"));
     toolLayout_ = new QHBoxLayout(bar);
     toolLayout_->setContentsMargins(0, 0, 0, 0);
-    B_OK = barButton(bar, QStringLiteral("B_OK"), tr("&OK"), QStyle::SP_DialogOkButton);
-    B_Cancela =
-        barButton(bar, QStringLiteral("B_Cancela"), tr("&Cancela"), QStyle::SP_DialogCancelButton);
-    B_Tabela =
-        barButton(bar, QStringLiteral("B_Tabela"), tr("&Tabela"), QStyle::SP_FileDialogListView);
+    B_OK = barButton(bar, QStringLiteral("B_OK"), QStyle::SP_DialogOkButton);
+    B_Cancela = barButton(bar, QStringLiteral("B_Cancela"), QStyle::SP_DialogCancelButton);
+    B_Tabela = barButton(bar, QStringLiteral("B_Tabela"), QStyle::SP_FileDialogListView);
     toolLayout_->addWidget(B_OK);
     toolLayout_->addWidget(B_Cancela);
     toolLayout_->addWidget(B_Tabela);
@@ -67,12 +63,12 @@ TSearchDialog::TSearchDialog(QWidget* parent)
     CB_Operador->setObjectName(QStringLiteral("CB_Operador"));
     E_Valor = new QLineEdit(PanelPesquisa);
     E_Valor->setObjectName(QStringLiteral("E_Valor"));
-    B_Pesquisa = barButton(PanelPesquisa, QStringLiteral("B_Pesquisa"), tr("&Pesquisar"),
-                           QStyle::SP_FileDialogContentsView);
+    B_Pesquisa =
+        barButton(PanelPesquisa, QStringLiteral("B_Pesquisa"), QStyle::SP_FileDialogContentsView);
     B_Pesquisa->setEnabled(false);
-    RB_Maiusculas = new QRadioButton(tr("&Maiúsculas"), PanelPesquisa);
-    RB_Minusculas = new QRadioButton(tr("Mi&núsculas"), PanelPesquisa);
-    RB_Identico = new QRadioButton(tr("&Idêntico"), PanelPesquisa);
+    RB_Maiusculas = new QRadioButton(PanelPesquisa);
+    RB_Minusculas = new QRadioButton(PanelPesquisa);
+    RB_Identico = new QRadioButton(PanelPesquisa);
     RB_Maiusculas->setChecked(true);
     auto* modes = new QButtonGroup(PanelPesquisa);
     for (QRadioButton* rb : {RB_Maiusculas, RB_Minusculas, RB_Identico})
@@ -98,15 +94,15 @@ TSearchDialog::TSearchDialog(QWidget* parent)
     layout->addWidget(Grid, 1);
 
     PopupMenu = new QMenu(this);
-    A_Pesquisa = PopupMenu->addAction(tr("Pesquisar"));
+    A_Pesquisa = PopupMenu->addAction(QString());
     A_Pesquisa->setShortcut(QKeySequence(Qt::Key_F3));
     A_Pesquisa->setShortcutContext(Qt::WindowShortcut);
     addAction(A_Pesquisa);
-    A_OK = PopupMenu->addAction(tr("OK"));
+    A_OK = PopupMenu->addAction(QString());
     A_OK->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     A_OK->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     Grid->addAction(A_OK);
-    A_Cancela = PopupMenu->addAction(tr("Cancela"));
+    A_Cancela = PopupMenu->addAction(QString());
     A_Cancela->setShortcut(QKeySequence(Qt::Key_Escape));
     A_Cancela->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     Grid->addAction(A_Cancela);
@@ -126,15 +122,74 @@ TSearchDialog::TSearchDialog(QWidget* parent)
     connect(Grid, &QTableView::doubleClicked, this, guard([this] { GridDoubleClicked(); }));
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             guard([this](int column) { OrderByColumn(column); }));
+    retranslate();
 }
 
 TSearchDialog::~TSearchDialog() = default;
 
-void TSearchDialog::SetOperators(const QVector<QPair<QString, search::Operator>>& operators) {
-    operators_ = operators;
+void TSearchDialog::retranslate() {
+    setWindowTitle(tr("Pesquisa"));
+    B_OK->setText(tr("&OK"));
+    B_Cancela->setText(tr("&Cancela"));
+    B_Tabela->setText(tr("&Tabela"));
+    B_Pesquisa->setText(tr("&Pesquisar"));
+    RB_Maiusculas->setText(tr("&Maiúsculas"));
+    RB_Minusculas->setText(tr("Mi&núsculas"));
+    RB_Identico->setText(tr("&Idêntico"));
+    A_Pesquisa->setText(tr("Pesquisar"));
+    A_OK->setText(tr("OK"));
+    A_Cancela->setText(tr("Cancela"));
+    // The items keep their places, and the list its choice.
+    for (int i = 0; i < operators_.size() && i < CB_Operador->count(); ++i)
+        CB_Operador->setItemText(i, OperatorText(operators_.at(i)));
+}
+
+void TSearchDialog::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+QString TSearchDialog::OperatorText(search::Operator op) {
+    using search::Operator;
+    switch (op) {
+    case Operator::Contains:
+        return tr("Contendo");
+    case Operator::StartsWith:
+        return tr("Iniciado");
+    case Operator::EndsWith:
+        return tr("Finalizado");
+    case Operator::Equal:
+        return QStringLiteral("=");
+    case Operator::Less:
+        return QStringLiteral("<");
+    case Operator::LessOrEqual:
+        return QStringLiteral("<=");
+    case Operator::Greater:
+        return QStringLiteral(">");
+    case Operator::GreaterOrEqual:
+        return QStringLiteral(">=");
+    case Operator::NotEqual:
+        return QStringLiteral("<>");
+    }
+    return QString();
+}
+
+void TSearchDialog::SetOperators(search::Operator first, search::Operator second,
+                                 search::Operator third) {
+    using search::Operator;
+    operators_ = {first,
+                  second,
+                  third,
+                  Operator::Equal,
+                  Operator::Less,
+                  Operator::LessOrEqual,
+                  Operator::Greater,
+                  Operator::GreaterOrEqual,
+                  Operator::NotEqual};
     CB_Operador->clear();
-    for (const auto& op : operators)
-        CB_Operador->addItem(op.first);
+    for (search::Operator op : operators_)
+        CB_Operador->addItem(OperatorText(op));
 }
 
 bool TSearchDialog::ListsField(const QString&) const {
@@ -241,7 +296,7 @@ void TSearchDialog::DoSearch() {
                                                                  : search::CaseMode::Upper;
         const search::Condition c =
             search::MakeCondition(CB_Campo->currentData().toString(),
-                                  operators_.at(CB_Operador->currentIndex()).second, mode, typed);
+                                  operators_.at(CB_Operador->currentIndex()), mode, typed);
         conditions << c.text;
         value = c.value;
         bind = true;

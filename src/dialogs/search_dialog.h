@@ -63,9 +63,13 @@ public:
     // Sorts by the column shown at the grid column (a click on its title).
     void OrderByColumn(int gridColumn);
 
+    // An operator as the operator list shows it (the text operators in the active language).
+    static QString OperatorText(search::Operator op);
+
 protected:
-    // The operators of this dialog's list, in order.
-    void SetOperators(const QVector<QPair<QString, search::Operator>>& operators);
+    // The dialogs' operator list: the three text operators in the order given, then =, <, <=,
+    // >, >= and <>.
+    void SetOperators(search::Operator first, search::Operator second, search::Operator third);
     // Frames the caller's statement, opens it and fills the grid and the strip's lists.
     void OpenFrame(const QStringList& lines, pgStyle style, int defaultField, int defaultOperator);
     // Fields left out of the column list.
@@ -87,12 +91,17 @@ protected:
     void LoadGrid();
     void FocusStart();
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
     QHBoxLayout* toolLayout_;
     // The parameter the searched value is bound to.
     QString searchParam_ = search::SearchParam;
-    QVector<QPair<QString, search::Operator>> operators_;
+    QVector<search::Operator> operators_;
     bool stripShown_ = false;
+
+private:
+    // The dialog's texts in the active language.
+    void retranslate();
 };
 
 // The record of the report variant's search parameters (positions 1-based).

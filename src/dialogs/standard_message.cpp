@@ -3,6 +3,7 @@
 #include "dialogs/error_sound.h"
 #include "dialogs/exception_guard.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,7 +14,6 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_MensagemPadrao"));
-    setWindowTitle(tr("Mensagem"));
     setFixedSize(710, 295);
 
     pnlMsg = new QFrame(this);
@@ -37,19 +37,33 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     palette.setColor(QPalette::WindowText, Qt::red);
     lblMsg->setPalette(palette);
 
-    auto makeButton = [this](const QString& name, const QString& caption, int x, int result) {
-        auto* b = new QPushButton(caption, pnlMsg);
+    auto makeButton = [this](const QString& name, int x, int result) {
+        auto* b = new QPushButton(pnlMsg);
         b->setObjectName(name);
         b->setGeometry(x, 259, 137, 28);
         connect(b, &QPushButton::clicked, this, guard([this, result] { done(result); }));
         return b;
     };
-    btnSim = makeButton(QStringLiteral("btnSim"), tr("&Sim"), 142, QMessageBox::Yes);
-    btnOk = makeButton(QStringLiteral("btnOk"), tr("Ok"), 286, QMessageBox::Ok);
-    btnNao = makeButton(QStringLiteral("btnNao"), tr("&Não"), 430, QMessageBox::No);
+    btnSim = makeButton(QStringLiteral("btnSim"), 142, QMessageBox::Yes);
+    btnOk = makeButton(QStringLiteral("btnOk"), 286, QMessageBox::Ok);
+    btnNao = makeButton(QStringLiteral("btnNao"), 430, QMessageBox::No);
     btnSim->setAutoDefault(false);
     btnNao->setAutoDefault(false);
     btnOk->setDefault(true);
+    retranslate();
+}
+
+void TF_MensagemPadrao::retranslate() {
+    setWindowTitle(tr("Mensagem"));
+    btnSim->setText(tr("&Sim"));
+    btnOk->setText(tr("Ok"));
+    btnNao->setText(tr("&Não"));
+}
+
+void TF_MensagemPadrao::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void TF_MensagemPadrao::showEvent(QShowEvent* e) {

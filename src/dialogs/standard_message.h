@@ -24,6 +24,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void retranslate();
 };
 
 // Shows the text, trimmed, modally with only the "Ok" button, in the given font size (points),

@@ -14,11 +14,14 @@ public:
     explicit LanguageDispatcher(QObject* parent = nullptr);
     ~LanguageDispatcher() override;
 
-    static QStringList LangNames() { return {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}; }
+    static QStringList LangNames() {
+        return {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")};
+    }
 
     int ActiveLanguage() const { return active_; }
-    // Installs the translators of the language; a number other than 1, 2 or 3 keeps the
-    // current language. Call on the main thread.
+    // Installs the translators of the language; every window of the library shows its texts
+    // in it when this returns. A number other than 1, 2 or 3 keeps the current language. Call
+    // on the main thread.
     void SetActiveLanguage(int language);
 
 signals:
