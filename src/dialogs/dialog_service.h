@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
@@ -11,9 +12,9 @@ public:
     virtual ~DialogService() = default;
 
     // A message box; returns the button the operator pressed.
-    virtual QMessageBox::StandardButton messageBox(
-        const QString& text, const QString& caption, QMessageBox::Icon icon,
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
+    virtual QMessageBox::StandardButton
+    messageBox(const QString& text, const QString& caption, QMessageBox::Icon icon,
+               QMessageBox::StandardButtons buttons = QMessageBox::Ok) = 0;
 
     // The library's large standard message dialog, with its font size and optional error
     // sound.
@@ -24,5 +25,7 @@ public:
     static void install(DialogService* service);
 };
 
-// Caption of the peripheral routines' warnings.
-inline QString captionAdvertencia() { return QStringLiteral(".:: Advertência ::."); }
+// Caption of the peripheral routines' warnings, in the active language.
+inline QString captionAdvertencia() {
+    return QCoreApplication::translate("Perifericos", ".:: Advertência ::.");
+}

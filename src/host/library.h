@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -24,9 +25,11 @@ void LibraryOpenConsole(bool modal);
 // Frees the global objects in order; safe to call once the host is done.
 void LibraryExit();
 
-// The warning of the modal opening when the server clock and the local clock disagree.
+// The warning of the modal opening when the server clock and the local clock disagree, in the
+// active language.
 inline QString TextoRelogioDivergente() {
-    return QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+    return QCoreApplication::translate(
+        "Biblioteca", "Data/hora do servidor é muito diferente do computador local.");
 }
 // True when the server time and the local time (date-time numbers) differ by more than 0.125
 // day; a difference of exactly 0.125 day is accepted.

@@ -24,6 +24,12 @@
 
 namespace {
 
+// The warnings are translated when shown; what is sent to the devices or stored is never
+// translated.
+struct Textos {
+    Q_DECLARE_TR_FUNCTIONS(Perifericos)
+};
+
 const char* const PropriedadeHost = "pa_host";
 const char* const PropriedadePorta = "pa_porta";
 
@@ -33,14 +39,12 @@ void Advertencia(const QString& texto) {
 }
 
 QString TextoPortaIndisponivel(const QString& porta) {
-    return QStringLiteral("Porta de Comunicação parametrizada \"%1\" não existe ou está "
-                          "indisponível.")
+    return Textos::tr("Porta de Comunicação parametrizada \"%1\" não existe ou está indisponível.")
         .arg(porta);
 }
 
 void AdvertenciaDispositivoDesconhecido() {
-    Advertencia(QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte "
-                               "técnico!"));
+    Advertencia(Textos::tr("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
 }
 
 // Runs `f` on the thread the object lives in: at once when that is this thread, else queued
@@ -238,7 +242,7 @@ bool ConfiguraPortaBalanca(QObject* conexao, TParametrizacaoPeriferico parametro
         if (erro.isEmpty())
             socket->connectToHost(endereco, portaIp);
         else
-            Advertencia(QStringLiteral("Não foi possível abrir a porta de comunicação \"%1:%2\r%3")
+            Advertencia(Textos::tr("Não foi possível abrir a porta de comunicação \"%1:%2\r%3")
                             .arg(parametro.balancaIP)
                             .arg(portaIp)
                             .arg(erro));
@@ -342,9 +346,9 @@ void DetectaPortaBalanca(TParametrizacaoPeriferico parametro, QSerialPort* porta
     }
     if (recebido.isEmpty()) {
         DialogService::current().messageBox(
-            QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada "
-                           "e conectada na Estação de Trabalho!!"),
-            QStringLiteral("Aviso"), QMessageBox::Warning, QMessageBox::Ok);
+            Textos::tr("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
+                       "conectada na Estação de Trabalho!!"),
+            Textos::tr("Aviso"), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
     if (!encontrada.isEmpty() && encontrada != parametro.PortaComunicacao)

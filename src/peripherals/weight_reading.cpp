@@ -7,6 +7,7 @@
 #include "db/format.h"
 #include "dialogs/dialog_service.h"
 
+#include <QCoreApplication>
 #include <QTcpSocket>
 
 #include <chrono>
@@ -16,6 +17,11 @@
 #include <stdexcept>
 
 namespace {
+
+// The error box is translated when shown; the weight sent on is never.
+struct Textos {
+    Q_DECLARE_TR_FUNCTIONS(Perifericos)
+};
 
 QString TextoDoCaracter(qint32 codigo) {
     if (codigo <= 0 || codigo > 0xFFFF)
@@ -47,15 +53,17 @@ QString LeituraPeso::LeituraGenerica(const QString& vString, qint32 TempoEspera)
         objBalanca.processarString(QVariant(vString));
         const long double peso = objBalanca.Peso();
         if (!std::isfinite(peso) || std::fabs(peso) > std::numeric_limits<double>::max())
-            throw std::overflow_error("Estouro de ponto flutuante");
+            throw std::overflow_error(
+                QT_TRANSLATE_NOOP("Perifericos", "Estouro de ponto flutuante"));
         Peso_Gravar = double(peso);
         resultado = db::floatToText(Peso_Gravar);
     } catch (const std::exception& e) {
         resultado.clear();
+        // The library's own failure texts are in the translations; any other shows as it is.
         DialogService::current().messageBox(
-            QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") +
-                QString::fromUtf8(e.what()),
-            QStringLiteral("Erro"), QMessageBox::Critical, QMessageBox::Ok);
+            Textos::tr("Erro na Rotina de Pesagem Genérica. Erro:") +
+                QCoreApplication::translate("Perifericos", e.what()),
+            Textos::tr("Erro"), QMessageBox::Critical, QMessageBox::Ok);
     }
     return resultado;
 }
