@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>Biblioteca</name>
+    <message>
+        <location filename="../src/host/library.h" line="+31"/>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation>The server date/time is very different from the local computer&apos;s.</translation>
+    </message>
+</context>
+<context>
     <name>ExceptionGuard</name>
     <message>
         <location filename="../src/dialogs/exception_guard.cpp" line="+18"/>
@@ -73,6 +81,54 @@
     </message>
 </context>
 <context>
+    <name>Perifericos</name>
+    <message>
+        <location filename="../src/dialogs/dialog_service.h" line="+30"/>
+        <source>.:: Advertência ::.</source>
+        <translation>.:: Warning ::.</translation>
+    </message>
+    <message>
+        <location filename="../src/peripherals/port_routines.cpp" line="+42"/>
+        <source>Porta de Comunicação parametrizada &quot;%1&quot; não existe ou está indisponível.</source>
+        <translation>The configured communication port &quot;%1&quot; does not exist or is unavailable.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Dispositivo desconhecido.<byte value="xd"/>Entre em contato com o suporte técnico!</source>
+        <translation>Unknown device.<byte value="xd"/>Please contact technical support!</translation>
+    </message>
+    <message>
+        <location line="+198"/>
+        <source>Não foi possível abrir a porta de comunicação &quot;%1:%2<byte value="xd"/>%3</source>
+        <translation>Could not open the communication port &quot;%1:%2<byte value="xd"/>%3</translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de Trabalho!!</source>
+        <translation>Attention! Scale not found! Check that the scale is switched on and connected to the workstation!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Aviso</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <location filename="../src/peripherals/weight_reading.cpp" line="+57"/>
+        <source>Estouro de ponto flutuante</source>
+        <translation>Floating-point overflow</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Erro na Rotina de Pesagem Genérica. Erro:</source>
+        <translation>Error in the generic weighing routine. Error:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Erro</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <location filename="../src/host/data_module.cpp" line="+20"/>
@@ -96,17 +152,17 @@
 <context>
     <name>TF_Erro</name>
     <message>
-        <location filename="../src/dialogs/error_dialog.cpp" line="+47"/>
+        <location filename="../src/dialogs/error_dialog.cpp" line="+102"/>
         <source>Erro</source>
         <translation>Error</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+1"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+1"/>
         <source>Copiar informações técnicas</source>
         <translation>Copy Technical Information</translation>
     </message>
@@ -119,7 +175,7 @@
 <context>
     <name>TF_Global_Form5</name>
     <message>
-        <location filename="../src/dialogs/base_form.cpp" line="+21"/>
+        <location filename="../src/dialogs/base_form.cpp" line="+66"/>
         <source>&lt;Inserir um Título&gt;</source>
         <translation>&lt;Insert a Title&gt;</translation>
     </message>
@@ -127,12 +183,12 @@
 <context>
     <name>TF_MensagemPadrao</name>
     <message>
-        <location filename="../src/dialogs/standard_message.cpp" line="+16"/>
+        <location filename="../src/dialogs/standard_message.cpp" line="+57"/>
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+1"/>
         <source>&amp;Sim</source>
         <translation>&amp;Yes</translation>
     </message>
@@ -150,7 +206,7 @@
 <context>
     <name>TF_PesquisaGlobal</name>
     <message>
-        <location filename="../src/dialogs/pesquisa_global.cpp" line="+18"/>
+        <location filename="../src/dialogs/pesquisa_global.cpp" line="+25"/>
         <source>Conteúdo</source>
         <translation>Contains</translation>
     </message>
@@ -165,7 +221,7 @@
         <translation>Ends with</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+62"/>
         <source>Erro no filtro!</source>
         <translation>Filter error!</translation>
     </message>
@@ -176,75 +232,24 @@
     </message>
 </context>
 <context>
-    <name>TF_PesquisaGlobal2</name>
-    <message>
-        <location filename="../src/dialogs/pesquisa_global2.cpp" line="+8"/>
-        <source>Contendo</source>
-        <translation>Contains</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Iniciado</source>
-        <translation>Starts with</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Finalizado</source>
-        <translation>Ends with</translation>
-    </message>
-</context>
-<context>
-    <name>TF_PesquisaGlobal5</name>
-    <message>
-        <location filename="../src/dialogs/pesquisa_global5.cpp" line="+10"/>
-        <source>Iniciado</source>
-        <translation>Starts with</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Finalizado</source>
-        <translation>Ends with</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Contendo</source>
-        <translation>Contains</translation>
-    </message>
-</context>
-<context>
     <name>TF_PesquisaGlobal5Report</name>
     <message>
-        <location filename="../src/dialogs/pesquisa_global5_report.cpp" line="+34"/>
-        <source>Iniciado</source>
-        <translation>Starts with</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Finalizado</source>
-        <translation>Ends with</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Contendo</source>
-        <translation>Contains</translation>
-    </message>
-    <message>
-        <location line="+12"/>
+        <location filename="../src/dialogs/pesquisa_global5_report.cpp" line="+71"/>
         <source>Selecionar Todos</source>
         <translation>Select All</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Desmarcar Todos</source>
         <translation>Deselect All</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Inverter Seleção</source>
         <translation>Invert Selection</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+1"/>
         <source>Ativos</source>
         <translation>Active</translation>
     </message>
@@ -254,7 +259,7 @@
         <translation>Inactive</translation>
     </message>
     <message>
-        <location line="+127"/>
+        <location line="+118"/>
         <source>Informe uma das situações, &quot;Ativo&quot; ou &quot;Inativo&quot; !</source>
         <translation>Select one of the states, &quot;Active&quot; or &quot;Inactive&quot;!</translation>
     </message>
@@ -267,22 +272,22 @@
 <context>
     <name>TF_Preview</name>
     <message>
-        <location filename="../src/dialogs/preview.cpp" line="+74"/>
+        <location filename="../src/dialogs/preview.cpp" line="+192"/>
         <source>Visualização</source>
         <translation>Preview</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+1"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Fechar a janela</source>
         <translation>Close the window</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>&amp;Imprime</source>
         <translation>&amp;Print</translation>
     </message>
@@ -292,79 +297,79 @@
         <translation>Print the report</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+1"/>
         <source>Paginação</source>
         <translation>Pages</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+1"/>
         <source>Primeira página</source>
         <translation>First page</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Página anterior</source>
         <translation>Previous page</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source>Ir para a página ...</source>
         <translation>Go to page ...</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
         <source>Próxima página</source>
         <translation>Next page</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Última página</source>
         <translation>Last page</translation>
     </message>
     <message>
-        <location line="+8"/>
-        <location line="+5"/>
-        <location line="+43"/>
+        <location line="+1"/>
+        <location line="+1"/>
+        <location line="+6"/>
         <source>Zoom</source>
         <translation>Zoom</translation>
     </message>
     <message>
-        <location line="-42"/>
+        <location line="-5"/>
         <source>Largura da Página</source>
         <translation>Page Width</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Página Inteira</source>
         <translation>Whole Page</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Tamanho Normal</source>
         <translation>Normal Size</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+1"/>
         <source>Imprime</source>
         <translation>Print</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Ir para página ...</source>
         <translation>Go to page ...</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+2"/>
         <source>Sair</source>
         <translation>Exit</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+13"/>
         <source>Página %1 de %2</source>
         <translation>Page %1 of %2</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+80"/>
         <source>&apos;%1&apos; não é um valor inteiro válido</source>
         <translation>&apos;%1&apos; is not a valid integer value</translation>
     </message>
@@ -372,58 +377,63 @@
 <context>
     <name>TF_ProcessarContabilizacaoInconsistencia</name>
     <message>
-        <location filename="../src/dialogs/accounting_inconsistency_form.cpp" line="+43"/>
+        <location filename="../src/dialogs/accounting_inconsistency_form.cpp" line="+101"/>
         <source>Inconsistências Contábeis</source>
         <translation>Accounting Inconsistencies</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+1"/>
         <source>&amp;Imprime</source>
         <translation>&amp;Print</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>Imprimir o relatório</source>
         <translation>Print the report</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <location line="+95"/>
+        <location line="+2"/>
+        <location line="+65"/>
         <source>Empresa</source>
         <translation>Company</translation>
     </message>
     <message>
-        <location line="-94"/>
-        <location line="+95"/>
+        <location line="-65"/>
+        <location line="+66"/>
         <source>Data</source>
         <translation>Date</translation>
     </message>
     <message>
-        <location line="-94"/>
-        <location line="+95"/>
+        <location line="-66"/>
+        <location line="+67"/>
         <source>Chave</source>
         <translation>Key</translation>
     </message>
     <message>
-        <location line="-94"/>
-        <location line="+95"/>
+        <location line="-67"/>
+        <location line="+68"/>
         <source>Espécie</source>
         <translation>Type</translation>
     </message>
     <message>
-        <location line="-94"/>
-        <location line="+95"/>
+        <location line="-68"/>
+        <location line="+69"/>
         <source>Documento</source>
         <translation>Document</translation>
     </message>
     <message>
-        <location line="-94"/>
-        <location line="+95"/>
+        <location line="-69"/>
+        <location line="+70"/>
         <source>Descrição</source>
         <translation>Description</translation>
     </message>
     <message>
-        <location line="-45"/>
+        <location line="-58"/>
+        <source>Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <location line="+31"/>
         <source>Relação Inconsistências Contabilização</source>
         <translation>Accounting Posting Inconsistencies</translation>
@@ -473,62 +483,60 @@
         <translation>Page {page} of {pages}</translation>
     </message>
     <message>
-        <location filename="../src/console/production_console.cpp" line="+95"/>
-        <location line="+308"/>
+        <location filename="../src/console/production_console.cpp" line="+145"/>
         <source>Produção Automática - Conexão Balança/Leitor Serial</source>
         <translation>Automated Production - Scale/Serial Reader Connection</translation>
     </message>
     <message>
-        <location line="-277"/>
+        <location line="-30"/>
         <source>Linha de Produção</source>
         <translation>Production Line</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+1"/>
         <source>Data de Produção</source>
         <translation>Production Date</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+1"/>
         <source>Estação de Trabalho</source>
         <translation>Workstation</translation>
     </message>
     <message>
-        <location line="+5"/>
-        <location line="+348"/>
+        <location line="+79"/>
+        <location line="+340"/>
         <location line="+17"/>
         <location line="+27"/>
         <source>Parado</source>
         <translation>Stopped</translation>
     </message>
     <message>
-        <location line="-381"/>
-        <location line="+339"/>
+        <location line="-431"/>
         <source>Iniciar</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location line="-278"/>
+        <location line="-27"/>
         <source>Atualiza Informações</source>
         <translation>Refresh Information</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+1"/>
         <source>Tabela de Erros PLC/ERP</source>
         <translation>PLC/ERP Error Table</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+1"/>
         <source>Legendas:</source>
         <translation>Legend:</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source>Erros gerais</source>
         <translation>General errors</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Caixa já utilizada</source>
         <translation>Box already used</translation>
     </message>
@@ -548,28 +556,27 @@
         <translation>Restart Process Automatically</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>Monitorar</source>
         <translation>Monitor</translation>
     </message>
     <message>
-        <location line="+134"/>
+        <location line="+14"/>
         <source>Produção Automática - Asuan</source>
         <translation>Automated Production - Asuan</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+321"/>
         <source>Aguardando iniciar o processo...</source>
         <translation>Waiting for the process to start...</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+31"/>
+        <location line="-316"/>
         <source>Parar</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location line="-2"/>
+        <location line="+377"/>
         <source>Aguardando a pesagem...</source>
         <translation>Waiting for weighing...</translation>
     </message>
@@ -577,13 +584,13 @@
 <context>
     <name>TF_Single_Form5</name>
     <message>
-        <location filename="../src/dialogs/base_form.cpp" line="+63"/>
-        <location line="+5"/>
+        <location filename="../src/dialogs/base_form.cpp" line="+51"/>
+        <location line="+2"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location line="-5"/>
+        <location line="-1"/>
         <source>Fechar a tela</source>
         <translation>Close the screen</translation>
     </message>
@@ -591,32 +598,32 @@
 <context>
     <name>TSearchDialog</name>
     <message>
-        <location filename="../src/dialogs/search_dialog.cpp" line="+40"/>
+        <location filename="../src/dialogs/search_dialog.cpp" line="+131"/>
         <source>Pesquisa</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+1"/>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>&amp;Cancela</source>
         <translation>&amp;Cancel</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>&amp;Tabela</source>
         <translation>&amp;Table</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+1"/>
         <source>&amp;Pesquisar</source>
         <translation>&amp;Search</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source>&amp;Maiúsculas</source>
         <translation>&amp;Uppercase</translation>
     </message>
@@ -631,19 +638,34 @@
         <translation>&amp;Exact</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+1"/>
         <source>Pesquisar</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+1"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+1"/>
         <source>Cancela</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Contendo</source>
+        <translation>Contains</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Iniciado</source>
+        <translation>Starts with</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Finalizado</source>
+        <translation>Ends with</translation>
     </message>
 </context>
 </TS>

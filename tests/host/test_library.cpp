@@ -7,17 +7,21 @@
 #include "db/engine/plant.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/error_dialog.h"
+#include "dialogs/pesquisa_global2.h"
 #include "host/data_module.h"
 #include "host/library.h"
 #include "plant_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <cmath>
 
 extern TF_Erro* F_Erro;
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
 
 namespace {
 
@@ -79,7 +83,8 @@ void TestLibrary::cleanup() {
 
 int TestLibrary::insertSession(const QString& name, const QString& value, int order) {
     return plant_->session().exec(
-        QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (:n, :v, :o)"),
+        QStringLiteral(
+            "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (:n, :v, :o)"),
         {{QStringLiteral("n"), name}, {QStringLiteral("v"), value}, {QStringLiteral("o"), order}});
 }
 
@@ -92,10 +97,14 @@ void TestLibrary::dbSyncTakesAndConsumesTheSessionParameters() {
     db::Database& database = DataModule_Library->Database1;
     QVERIFY(database.Connected());
     QVERIFY(!database.OwnsHandle());
-    QCOMPARE(database.Params(), (QStringList{QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("LANGUAGE=3"),
-                                             QStringLiteral("MAXROWS=-1")}));
+    QCOMPARE(database.Params(),
+             (QStringList{QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("LANGUAGE=3"),
+                          QStringLiteral("MAXROWS=-1")}));
     QCOMPARE(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), 3);
-    QCOMPARE(plant_->session().scalar(QStringLiteral("SELECT COUNT(*) FROM korva.korva_session")).toInt(), 1);
+    QCOMPARE(plant_->session()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM korva.korva_session"))
+                 .toInt(),
+             1);
 
     // The rows were consumed: a second DBSync finds none.
     LibraryDBSync(plant_->handle());
@@ -107,19 +116,24 @@ void TestLibrary::dbSyncTakesAndConsumesTheSessionParameters() {
 void TestLibrary::languageOfTheSession_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("language");
-    QTest::newRow("Spanish") << "2" << 2;
-    QTest::newRow("English") << "3" << 3;
-    QTest::newRow("not a number") << "inglês" << 1;
-    QTest::newRow("missing") << QString() << 1;
+    // The global dialogs, made when the library loaded, in the session's language.
+    QTest::addColumn<QStringList>("dialogTexts");
+    QTest::newRow("Spanish") << "2" << 2 << QStringList{"&Cancelar", "Cerrar"};
+    QTest::newRow("English") << "3" << 3 << QStringList{"&Cancel", "Close"};
+    QTest::newRow("not a number") << "inglês" << 1 << QStringList{"&Cancela", "Fechar"};
+    QTest::newRow("missing") << QString() << 1 << QStringList{"&Cancela", "Fechar"};
 }
 
 void TestLibrary::languageOfTheSession() {
     QFETCH(QString, value);
     QFETCH(int, language);
+    QFETCH(QStringList, dialogTexts);
     if (!value.isNull())
         insertSession(QStringLiteral("*BDE*LANGUAGE"), value, 1);
     LibraryDBSync(plant_->handle());
     QCOMPARE(DataModule_Library->siLangDispatcher_Main.ActiveLanguage(), language);
+    QCOMPARE((QStringList{F_PesquisaGlobal2->B_Cancela->text(), F_Erro->Fechar1->text()}),
+             dialogTexts);
 }
 
 void TestLibrary::clockBoundaries_data() {
@@ -137,7 +151,8 @@ void TestLibrary::clockBoundaries() {
     QFETCH(bool, divergent);
     // Local time carries milliseconds, the server's does not.
     const double local = db::toDateTimeNumber(QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0, 730)));
-    const double server = db::toDateTimeNumber(QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)).addSecs(qint64(difference)));
+    const double server = db::toDateTimeNumber(
+        QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)).addSecs(qint64(difference)));
     QCOMPARE(RelogioDivergente(server, local), divergent);
 }
 
@@ -164,7 +179,8 @@ void TestLibrary::modalOpeningChecksTheServerClock() {
         closer.setInterval(5);
         connect(&closer, &QTimer::timeout, [&] {
             if (F_ProducaoAutomatizada && F_ProducaoAutomatizada->isVisible()) {
-                shown = F_ProducaoAutomatizada->isModal() || F_ProducaoAutomatizada->windowModality() != Qt::NonModal;
+                shown = F_ProducaoAutomatizada->isModal() ||
+                        F_ProducaoAutomatizada->windowModality() != Qt::NonModal;
                 F_ProducaoAutomatizada->close();
             }
         });

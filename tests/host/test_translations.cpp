@@ -3,23 +3,49 @@
 
 #include "console/production_console.h"
 #include "console/readings_grid_model.h"
+#include "dialogs/base_form.h"
+#include "dialogs/dialog_service.h"
+#include "dialogs/error_dialog.h"
+#include "dialogs/pesquisa_global.h"
+#include "dialogs/pesquisa_global2.h"
 #include "dialogs/preview.h"
 #include "dialogs/search_dialog.h"
 #include "dialogs/standard_message.h"
 #include "host/language_dispatcher.h"
+#include "peripherals/port_routines.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <memory>
+
+namespace {
+
+// Records the boxes instead of showing them.
+class RecordingDialogs : public DialogService {
+public:
+    QStringList boxes; // caption, then text
+    QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
+                                           QMessageBox::Icon,
+                                           QMessageBox::StandardButtons) override {
+        boxes << caption << text;
+        return QMessageBox::Ok;
+    }
+    void standardMessage(const QString& text, int, bool) override { boxes << text; }
+};
+
+} // namespace
 
 class TestTranslations : public QObject {
     Q_OBJECT
@@ -29,6 +55,8 @@ private slots:
     void cleanup() { dispatcher_.reset(); }
     void windowTexts_data();
     void windowTexts();
+    void openWindowsFollowTheLanguage_data();
+    void openWindowsFollowTheLanguage();
     void startButtonSurvivesALanguageChange();
     void everyEntryIsTranslated_data();
     void everyEntryIsTranslated();
@@ -97,10 +125,102 @@ void TestTranslations::windowTexts() {
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), expected.at(8));
 }
 
+void TestTranslations::openWindowsFollowTheLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("expected");
+    // Search dialog button, first operator and word-search mode; error dialog menu item; base
+    // form exit button; standard message button; preview tool tip; a peripherals' warning
+    // (caption and text); console label, status line, readings grid heading and error table
+    // title.
+    QTest::newRow("Spanish") << 2
+                             << QStringList{"&Cancelar",
+                                            "Contiene",
+                                            "Contiene",
+                                            "Cerrar",
+                                            "&Salir",
+                                            "&Sí",
+                                            "Primera página",
+                                            ".:: Advertencia ::.",
+                                            "Dispositivo desconocido.\r¡Póngase en contacto con "
+                                            "el soporte técnico!",
+                                            "Línea de producción",
+                                            "Detenido",
+                                            "Peso bruto",
+                                            "Tabla de errores del PLC / ERP"};
+    QTest::newRow("English") << 3
+                             << QStringList{"&Cancel",
+                                            "Contains",
+                                            "Contains",
+                                            "Close",
+                                            "E&xit",
+                                            "&Yes",
+                                            "First page",
+                                            ".:: Warning ::.",
+                                            "Unknown device.\rPlease contact technical support!",
+                                            "Production Line",
+                                            "Stopped",
+                                            "Gross Weight",
+                                            "PLC / ERP Error Table"};
+    QTest::newRow("Portuguese again") << 1
+                                      << QStringList{"&Cancela",
+                                                     "Contendo",
+                                                     "Conteúdo",
+                                                     "Fechar",
+                                                     "&Sair",
+                                                     "&Sim",
+                                                     "Primeira página",
+                                                     ".:: Advertência ::.",
+                                                     "Dispositivo desconhecido.\rEntre em "
+                                                     "contato com o suporte técnico!",
+                                                     "Linha de Produção",
+                                                     "Parado",
+                                                     "Peso Bruto",
+                                                     "Tabela de Erros do PLC / ERP"};
+}
+
+void TestTranslations::openWindowsFollowTheLanguage() {
+    QFETCH(int, language);
+    QFETCH(QStringList, expected);
+    // Made before the language is set, as the library's global dialogs are made when it loads,
+    // before the host's session sets the language; each row passes through another language.
+    TF_PesquisaGlobal2 search2;
+    TF_PesquisaGlobal search;
+    TF_Erro error;
+    TF_Single_Form5 form;
+    TF_MensagemPadrao message;
+    TF_Preview preview;
+    TF_ProducaoAutomatizada console;
+    // The grid asks for its headings again.
+    QSignalSpy headings(console.cxGrid1->model(), &QAbstractItemModel::headerDataChanged);
+    dispatcher_->SetActiveLanguage(language == 2 ? 3 : 2);
+    dispatcher_->SetActiveLanguage(language);
+    RecordingDialogs dialogs;
+    DialogService::install(&dialogs);
+    QObject notAPort;
+    ConfiguraPortaLeitor(&notAPort, nullptr, TParametrizacaoPeriferico());
+    DialogService::install(nullptr);
+
+    const QStringList shown =
+        QStringList{search2.B_Cancela->text(),
+                    search2.CB_Operador->itemText(0),
+                    search.RB_Maiusculas->text(),
+                    error.Fechar1->text(),
+                    form.B_Sair->text(),
+                    message.btnSim->text(),
+                    preview.SpeedButton3->toolTip()} +
+        dialogs.boxes +
+        QStringList{
+            console.Label1->text(), console.edtprogresso->text(),
+            console.cxGrid1->model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+            console.ppRListError.documentName()};
+    QCOMPARE(shown, expected);
+    QVERIFY(!headings.isEmpty());
+}
+
 void TestTranslations::startButtonSurvivesALanguageChange() {
-    // The caption stays in the language it was set in; starting and stopping go by the run
-    // state, so a language change between two clicks neither stops a stopped console nor keeps
-    // a running one from stopping.
+    // The caption follows the language; starting and stopping go by the run state, so a
+    // language change between two clicks neither stops a stopped console nor keeps a running
+    // one from stopping.
     dispatcher_->SetActiveLanguage(2);
     TF_ProducaoAutomatizada console;
     dispatcher_->SetActiveLanguage(3);
@@ -154,10 +274,11 @@ void TestTranslations::everyEntryIsTranslated() {
         } else if (name == QLatin1String("name")) {
             context = xml.readElementText();
         } else if (name == QLatin1String("source")) {
-            source = xml.readElementText();
+            // A control character is a <byte/> element of its own.
+            source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (name == QLatin1String("translation")) {
             const QString type = xml.attributes().value(QLatin1String("type")).toString();
-            const QString text = xml.readElementText();
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             const QString where = context + QStringLiteral(": ") + source;
             QVERIFY2(type.isEmpty(), qPrintable(type + QStringLiteral(" - ") + where));
             QVERIFY2(!text.isEmpty(), qPrintable(where));
