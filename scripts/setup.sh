@@ -38,7 +38,7 @@ case "$variant" in
         ;;
     sanitize)
         CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-            -DPA_SANITIZE=ON -DPA_FUZZ=ON -DPA_FUZZ_SECONDS="${PA_FUZZ_SECONDS:-60}"
+            -DPA_SANITIZE=ON -DPA_FUZZ=ON -DPA_FUZZ_SECONDS="${PA_FUZZ_SECONDS:-90}" -DPA_FUZZ_RUNS="${PA_FUZZ_RUNS:-300000}"
         cmake --build build-asan -j "$jobs"
         ;;
     *)
