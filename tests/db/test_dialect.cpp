@@ -178,6 +178,15 @@ void TestDialect::quotedSystemTextsRunUnchanged() {
     // The shared routines' three-line block, blanks and all.
     s.exec(QStringLiteral(" begin \n   korva_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); \n end; "),
            {{QStringLiteral("ID_LAYOUT_EXP"), 1.0}});
+    // The error dialog's statements: lines joined without separators.
+    QVERIFY(!s.scalar(QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"),
+                      {{QStringLiteral("1"), QStringLiteral("UNIQUE constraint failed: X")}})
+                 .isNull());
+    s.exec(QStringLiteral("BEGIN") + QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
+           QStringLiteral("END;"));
+    s.exec(QStringLiteral("BEGIN") + QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
+           QStringLiteral("  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt(), 0);
 }
 
 void TestDialect::sysdateIsServerTimeInSeconds() {
