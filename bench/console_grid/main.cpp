@@ -93,6 +93,10 @@ double mediana(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Without a display the console is drawn offscreen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ClientName", "DEMO-ESTACAO");
     QApplication app(argc, argv);
     setExceptionHandler([](QObject*, const QString& m) {
