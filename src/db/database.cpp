@@ -21,10 +21,20 @@ Connection::~Connection() {
 
 namespace {
 
+// Few databases exist (one per thread that asks for its own name at most): a short list
+// compared without regard to case costs less than a lookup that first folds the name.
 QMutex registryMutex;
-QHash<QString, Database*>& registry() {
-    static QHash<QString, Database*> map;
-    return map;
+QVector<QPair<QString, Database*>>& registry() {
+    static QVector<QPair<QString, Database*>> list;
+    return list;
+}
+
+Database* findRegistered(const QString& name) {
+    for (const auto& entry : std::as_const(registry())) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return entry.second;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -42,23 +52,22 @@ struct Database::Private {
 Database::Database(const QString& name) : d(std::make_unique<Private>()) {
     d->name = name;
     QMutexLocker lock(&registryMutex);
-    const QString key = name.toLower();
-    if (registry().contains(key))
+    if (findRegistered(name))
         throw DatabaseError(QStringLiteral("Duplicate database name '%1'").arg(name));
-    registry().insert(key, this);
+    registry().append({name, this});
 }
 
 Database::~Database() {
     {
         QMutexLocker lock(&registryMutex);
-        registry().remove(d->name.toLower());
+        registry().removeIf([this](const QPair<QString, Database*>& entry) { return entry.second == this; });
     }
     Close();
 }
 
 Database* Database::Find(const QString& name) {
     QMutexLocker lock(&registryMutex);
-    return registry().value(name.toLower(), nullptr);
+    return findRegistered(name);
 }
 
 Database& Database::ByName(const QString& name) {
