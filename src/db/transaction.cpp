@@ -2,30 +2,16 @@
 
 #include "connection.h"
 #include "database.h"
-
-#include <sqlite3.h>
+#include "engine/internal.h"
 
 namespace db {
-
-namespace {
-void execOrThrow(sqlite3* handle, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
-        sqlite3_free(error);
-        throw DatabaseError(message);
-    }
-}
-QString savepointName(int depth) {
-    return QStringLiteral("PROGRAM_TX_%1").arg(depth);
-}
-} // namespace
 
 Transaction::Transaction(Database& database) : connection_(database.GetConnection()) {
     connection_->mutex().lock();
     try {
-        depth_ = ++connection_->transactionDepth;
-        execOrThrow(connection_->handle(), QStringLiteral("SAVEPOINT ") + savepointName(depth_));
+        const int depth = ++connection_->transactionDepth;
+        savepoint_ = std::make_unique<engine::Savepoint>(
+            connection_->handle(), QStringLiteral("PROGRAM_TX_%1").arg(depth));
     } catch (...) {
         --connection_->transactionDepth;
         connection_->mutex().unlock();
@@ -34,11 +20,9 @@ Transaction::Transaction(Database& database) : connection_(database.GetConnectio
 }
 
 Transaction::~Transaction() {
-    if (!done_) {
-        try {
-            Rollback();
-        } catch (...) {
-        }
+    try {
+        Rollback();
+    } catch (...) {
     }
 }
 
@@ -51,33 +35,21 @@ void Transaction::Rollback() {
 }
 
 void Transaction::Finish(bool commit) {
-    if (done_)
+    if (!savepoint_)
         return;
-    done_ = true;
-    sqlite3* handle = connection_->handle();
-    const QString savepoint = savepointName(depth_);
-    try {
-        if (commit) {
-            execOrThrow(handle, QStringLiteral("RELEASE ") + savepoint);
-        } else {
-            execOrThrow(handle, QStringLiteral("ROLLBACK TO ") + savepoint);
-            execOrThrow(handle, QStringLiteral("RELEASE ") + savepoint);
+    // The connection goes back to the other threads whatever happens.
+    std::unique_ptr<engine::Savepoint> savepoint = std::move(savepoint_);
+    struct Leave {
+        Connection& c;
+        ~Leave() {
+            --c.transactionDepth;
+            c.mutex().unlock();
         }
-    } catch (...) {
-        if (commit) {
-            // A commit that failed leaves nothing half done.
-            try {
-                execOrThrow(handle, QStringLiteral("ROLLBACK TO ") + savepoint);
-                execOrThrow(handle, QStringLiteral("RELEASE ") + savepoint);
-            } catch (...) {
-            }
-        }
-        --connection_->transactionDepth;
-        connection_->mutex().unlock();
-        throw;
-    }
-    --connection_->transactionDepth;
-    connection_->mutex().unlock();
+    } leave{*connection_};
+    if (commit)
+        savepoint->Release();
+    else
+        savepoint->Rollback();
 }
 
 } // namespace db

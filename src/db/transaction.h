@@ -6,6 +6,9 @@ namespace db {
 
 class Database;
 class Connection;
+namespace engine {
+class Savepoint;
+}
 
 // Makes a group of statements atomic. The connection is held by this thread for the whole
 // scope (other threads' statements wait); nested guards become savepoints. Without Commit()
@@ -23,8 +26,7 @@ public:
 private:
     void Finish(bool commit);
     std::shared_ptr<Connection> connection_;
-    int depth_ = 0;
-    bool done_ = false;
+    std::unique_ptr<engine::Savepoint> savepoint_; // until committed or rolled back
 };
 
 } // namespace db

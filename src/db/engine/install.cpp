@@ -391,15 +391,6 @@ FunctionData* newData(Installation& inst, Session* session) {
     return inst.functionData.back().get();
 }
 
-void execOrThrow(sqlite3* handle, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
-        sqlite3_free(error);
-        throw DatabaseError(message);
-    }
-}
-
 bool dialectPresent(sqlite3* handle) {
     sqlite3_stmt* stmt = nullptr;
     const bool present = sqlite3_prepare_v2(handle, "SELECT ORA_ENGINE_ID()", -1, &stmt, nullptr) == SQLITE_OK;
@@ -428,7 +419,7 @@ Session& install(sqlite3* handle) {
     // Identifiers in double quotes are identifiers, never texts.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    execOrThrow(handle, "CREATE TEMP TABLE IF NOT EXISTS ORA_SESSION (NAME TEXT PRIMARY KEY, VALUE)");
+    execOrThrow(handle, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ORA_SESSION (NAME TEXT PRIMARY KEY, VALUE)"));
 
     auto inst = std::make_unique<Installation>();
     const bool present = dialectPresent(handle);

@@ -18,21 +18,12 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-void execOrThrow(sqlite3* handle, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(handle, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
-        sqlite3_free(error);
-        throw DatabaseError(message);
-    }
-}
-
 // Runs every script of a folder, in name order, as one unit of work: all or nothing.
 void runResourceFolder(Session& session, const QString& folder) {
     QDir dir(folder);
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    execOrThrow(session.handle(), "SAVEPOINT PLANT_SCRIPTS");
     try {
+        Savepoint scripts(session.handle(), QStringLiteral("PLANT_SCRIPTS"));
         for (const QString& name : files) {
             try {
                 session.runScript(resourceText(dir.filePath(name)));
@@ -40,9 +31,8 @@ void runResourceFolder(Session& session, const QString& folder) {
                 throw DatabaseError(QStringLiteral("%1: %2").arg(name, e.message()));
             }
         }
-        execOrThrow(session.handle(), "RELEASE PLANT_SCRIPTS");
+        scripts.Release();
     } catch (...) {
-        sqlite3_exec(session.handle(), "ROLLBACK TO PLANT_SCRIPTS; RELEASE PLANT_SCRIPTS", nullptr, nullptr, nullptr);
         session.refreshSchema();
         throw;
     }
@@ -101,17 +91,16 @@ void closePlantFile(sqlite3* handle) {
 }
 
 void createPlantSchema(Session& session) {
-    execOrThrow(session.handle(), "SAVEPOINT PLANT_SCHEMA");
     try {
+        Savepoint schema(session.handle(), QStringLiteral("PLANT_SCHEMA"));
         session.runScript(QStringLiteral(
             "CREATE TABLE ORA_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, "
             "INCREMENT INTEGER NOT NULL);"
             "CREATE TABLE ORA_USERS (USERNAME VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"
             "CREATE TABLE ORA_ROLES (ROLE VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"));
         runResourceFolder(session, QStringLiteral(":/schema/ddl"));
-        execOrThrow(session.handle(), "RELEASE PLANT_SCHEMA");
+        schema.Release();
     } catch (...) {
-        sqlite3_exec(session.handle(), "ROLLBACK TO PLANT_SCHEMA; RELEASE PLANT_SCHEMA", nullptr, nullptr, nullptr);
         session.refreshSchema();
         throw;
     }

@@ -319,14 +319,6 @@ Rows stepAll(Borrowed& borrowed, const Translation* tr) {
     return rows;
 }
 
-void execPlain(sqlite3* handle, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
-        sqlite3_free(error);
-        throw DatabaseError(message);
-    }
-}
 
 } // namespace
 
@@ -434,7 +426,7 @@ Rows Session::run(const QString& sql, const Binder& binder) {
         return stepAll(stmt, tr.get());
     }
     case Translation::Ddl: {
-        execPlain(handle_, tr->sql);
+        execOrThrow(handle_, tr->sql);
         // Read lazily: a script of many definitions reads the schema once, before the first
         // statement that needs it.
         d->schemaStale = true;
@@ -481,18 +473,12 @@ Rows Session::run(const QString& sql, const Binder& binder) {
         return {};
     }
     case Translation::Block: {
-        const QString savepoint = QStringLiteral("ORA_BLOCK_%1").arg(++d->savepointCounter);
-        execPlain(handle_, QStringLiteral("SAVEPOINT ") + savepoint);
         Rows rows;
         try {
+            Savepoint block(handle_, QStringLiteral("ORA_BLOCK_%1").arg(++d->savepointCounter));
             rows.rowsAffected = runSteps(*this, *d, tr->steps, *tr, binder);
-            execPlain(handle_, QStringLiteral("RELEASE ") + savepoint);
+            block.Release();
         } catch (...) {
-            try {
-                execPlain(handle_, QStringLiteral("ROLLBACK TO ") + savepoint);
-                execPlain(handle_, QStringLiteral("RELEASE ") + savepoint);
-            } catch (...) {
-            }
             if (!tr->hasHandler)
                 throw;
             const std::exception_ptr failure = std::current_exception();
@@ -627,6 +613,51 @@ void Session::setPackageVariable(const QString& name, const QVariant& value) {
     if (!plantUnits().findVariable(name))
         throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
     setSessionValue(QStringLiteral("PKGVAR:") + name, value.isNull() ? QVariant(kNullMarker) : value);
+}
+
+void execOrThrow(sqlite3* handle, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
+        sqlite3_free(error);
+        throw DatabaseError(message);
+    }
+}
+
+Savepoint::Savepoint(sqlite3* handle, const QString& name) : handle_(handle), name_(name) {
+    execOrThrow(handle_, QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Savepoint::~Savepoint() {
+    if (done_)
+        return;
+    try {
+        Rollback();
+    } catch (...) {
+    }
+}
+
+void Savepoint::Release() {
+    if (done_)
+        return;
+    try {
+        execOrThrow(handle_, QStringLiteral("RELEASE ") + name_);
+        done_ = true;
+    } catch (...) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Savepoint::Rollback() {
+    if (done_)
+        return;
+    done_ = true;
+    execOrThrow(handle_, QStringLiteral("ROLLBACK TO ") + name_);
+    execOrThrow(handle_, QStringLiteral("RELEASE ") + name_);
 }
 
 } // namespace db::engine
