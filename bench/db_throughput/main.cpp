@@ -24,9 +24,11 @@ double runLayer(sqlite3* handle, bool oneTransaction) {
     if (oneTransaction)
         transaction = std::make_unique<db::Transaction>(database);
     db::Query insert;
-    insert.SetSQL(QStringLiteral("INSERT INTO korva_pcp.bench_caixa (id, descricao, peso) VALUES (:id, :descricao, :peso)"));
+    insert.SetSQL(QStringLiteral(
+        "INSERT INTO korva_pcp.bench_caixa (id, descricao, peso) VALUES (:id, :descricao, :peso)"));
     db::Query select;
-    select.SetSQL(QStringLiteral("SELECT descricao, peso FROM korva_pcp.bench_caixa WHERE id = :id"));
+    select.SetSQL(
+        QStringLiteral("SELECT descricao, peso FROM korva_pcp.bench_caixa WHERE id = :id"));
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kPairs; ++i) {
@@ -50,8 +52,11 @@ double runBare(sqlite3* handle, bool oneTransaction) {
         sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(handle, "INSERT INTO KORVA_PCP__BENCH_CAIXA (ID, DESCRICAO, PESO) VALUES (?1, ?2, ?3)", -1, &insert, nullptr);
-    sqlite3_prepare_v2(handle, "SELECT DESCRICAO, PESO FROM KORVA_PCP__BENCH_CAIXA WHERE ID = ?1", -1, &select, nullptr);
+    sqlite3_prepare_v2(
+        handle, "INSERT INTO KORVA_PCP__BENCH_CAIXA (ID, DESCRICAO, PESO) VALUES (?1, ?2, ?3)", -1,
+        &insert, nullptr);
+    sqlite3_prepare_v2(handle, "SELECT DESCRICAO, PESO FROM KORVA_PCP__BENCH_CAIXA WHERE ID = ?1",
+                       -1, &select, nullptr);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kPairs; ++i) {
@@ -89,12 +94,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     auto fresh = [&dir](const char* name) {
-        sqlite3* handle = db::engine::openPlantFile(dir.filePath(QString::fromLatin1(name)), QStringLiteral("KORVA"), true);
-        db::engine::Session::of(handle)->exec(QStringLiteral(
-            "CREATE TABLE korva_pcp.bench_caixa (id NUMBER PRIMARY KEY, descricao VARCHAR2(40), peso NUMBER(12,3))"));
+        sqlite3* handle = db::engine::openPlantFile(dir.filePath(QString::fromLatin1(name)),
+                                                    QStringLiteral("KORVA"), true);
+        db::engine::Session::of(handle)->exec(
+            QStringLiteral("CREATE TABLE korva_pcp.bench_caixa (id NUMBER PRIMARY KEY, descricao "
+                           "VARCHAR2(40), peso NUMBER(12,3))"));
         return handle;
     };
-    std::printf("statements per run: %d (parameterised insert + select, alternating)\n", 2 * kPairs);
+    std::printf("statements per run: %d (parameterised insert + select, alternating)\n",
+                2 * kPairs);
     for (const bool oneTransaction : {false, true}) {
         sqlite3* bareHandle = fresh(oneTransaction ? "bare-tx.db" : "bare.db");
         const double bare = runBare(bareHandle, oneTransaction);
@@ -102,7 +110,8 @@ int main(int argc, char** argv) {
         sqlite3* layerHandle = fresh(oneTransaction ? "layer-tx.db" : "layer.db");
         const double layer = runLayer(layerHandle, oneTransaction);
         db::engine::closePlantFile(layerHandle);
-        std::printf("%s\n", oneTransaction ? "all in one transaction:" : "each statement committing (as the system runs):");
+        std::printf("%s\n", oneTransaction ? "all in one transaction:"
+                                           : "each statement committing (as the system runs):");
         std::printf("  bare engine:        %10.0f statements/s\n", bare);
         std::printf("  data access layer:  %10.0f statements/s\n", layer);
         std::printf("  ratio layer/bare:   %10.2f (target >= 0.50)\n", layer / bare);

@@ -58,7 +58,8 @@ QString NomeEmpresa(double empresa) {
     if (empresa <= 0)
         return QStringLiteral("<Todas>");
     db::Query q(kDataBase);
-    q.SetSQL(QStringLiteral("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.SetSQL(QStringLiteral(
+        "select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q.ParamByName(QStringLiteral("empresa")).SetAsFloat(empresa);
     q.Open();
     return q.FieldByName(QStringLiteral("NOME")).AsString().toUpper();
@@ -123,7 +124,8 @@ double ProximoSequencial(const QString& sequencia) {
     const QString nome = sequencia.trimmed();
     try {
         db::Query q(kDataBase);
-        q.SetSQL(QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        q.SetSQL(QStringLiteral("SELECT ") + nome +
+                 QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         q.Open();
         return q.FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
     } catch (...) {
@@ -173,8 +175,9 @@ void InsereClausulaIn(qint32 chave, const QVariant& valor) {
               QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
     q.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(chave);
     q.ParamByName(QStringLiteral("DADOS"))
-        .SetAsString(valor.typeId() == QMetaType::QByteArray ? QString::fromLatin1(valor.toByteArray())
-                                                             : variantText(valor));
+        .SetAsString(valor.typeId() == QMetaType::QByteArray
+                         ? QString::fromLatin1(valor.toByteArray())
+                         : variantText(valor));
     q.ExecSQL();
 }
 
@@ -183,7 +186,8 @@ QString NomeEstacao() {
     const QString aparado = cliente.trimmed();
     const bool usaComputador = aparado.isEmpty() || cliente == QLatin1String("Console") ||
                                cliente == QLatin1String("MS Sans Serif") || cliente.size() < 4 ||
-                               cliente.contains(QLatin1Char('?')) || cliente.contains(QChar(0x00FF));
+                               cliente.contains(QLatin1Char('?')) ||
+                               cliente.contains(QChar(0x00FF));
     if (!usaComputador)
         return cliente.toUpper();
     return QSysInfo::machineHostName().left(15).toUpper();

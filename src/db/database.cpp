@@ -60,7 +60,8 @@ Database::Database(const QString& name) : d(std::make_unique<Private>()) {
 Database::~Database() {
     {
         QMutexLocker lock(&registryMutex);
-        registry().removeIf([this](const QPair<QString, Database*>& entry) { return entry.second == this; });
+        registry().removeIf(
+            [this](const QPair<QString, Database*>& entry) { return entry.second == this; });
     }
     Close();
 }

@@ -183,8 +183,9 @@ double textToNumber(const QString& text, const QString& fieldName) {
         v = t.toDouble(&ok);
     }
     if (!ok)
-        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                                .arg(text, fieldName));
+        throw DatabaseError(
+            QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                .arg(text, fieldName));
     return v;
 }
 } // namespace
@@ -221,7 +222,8 @@ double Field::AsDateTime() const {
     if (raw.typeId() == QMetaType::QString) {
         const FormatSettings f = formatSettings();
         const QString text = raw.toString().trimmed();
-        QDateTime dt = QDateTime::fromString(text, f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
+        QDateTime dt =
+            QDateTime::fromString(text, f.shortDateFormat + QLatin1Char(' ') + f.longTimeFormat);
         if (!dt.isValid())
             dt = QDateTime(QDate::fromString(text, f.shortDateFormat), QTime(0, 0));
         if (!dt.isValid())
@@ -310,8 +312,8 @@ void Query::RebuildParams() {
         if (t.type != engine::Token::Param)
             continue;
         // :new.x / :old.x inside a trigger body are row references, not parameters.
-        if ((t.text == QLatin1String("NEW") || t.text == QLatin1String("OLD")) && i + 1 < tokens.size() &&
-            tokens.at(i + 1).sym("."))
+        if ((t.text == QLatin1String("NEW") || t.text == QLatin1String("OLD")) &&
+            i + 1 < tokens.size() && tokens.at(i + 1).sym("."))
             continue;
         bool known = false;
         for (const Param& p : std::as_const(rebuilt))
@@ -389,14 +391,15 @@ int Query::ExecSQL() {
         throw DatabaseError(QStringLiteral("No SQL statement available"));
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
     std::lock_guard<std::recursive_mutex> lock(connection->mutex());
-    const engine::Rows rows = connection->session().run(SQLText(), [this](const QString& name, bool* found) {
-        const Param* p = FindParam(name);
-        if (!p || p->DataType() == FieldType::Unknown) {
-            *found = false;
-            return QVariant();
-        }
-        return p->Value();
-    });
+    const engine::Rows rows =
+        connection->session().run(SQLText(), [this](const QString& name, bool* found) {
+            const Param* p = FindParam(name);
+            if (!p || p->DataType() == FieldType::Unknown) {
+                *found = false;
+                return QVariant();
+            }
+            return p->Value();
+        });
     return rows.rowsAffected;
 }
 

@@ -17,10 +17,12 @@ namespace {
 // passed on.
 QString quotedRolePassword(const QString& password) {
     if (password.isEmpty())
-        throw AppError(QObject::tr("A senha do papel da aplicação não está configurada na instalação."));
+        throw AppError(
+            QObject::tr("A senha do papel da aplicação não está configurada na instalação."));
     for (const QChar c : password) {
         if (c == QLatin1Char('"') || c.unicode() < 0x20 || c == QChar(0x7F))
-            throw AppError(QObject::tr("A senha do papel da aplicação configurada na instalação contém caracteres inválidos."));
+            throw AppError(QObject::tr("A senha do papel da aplicação configurada na instalação "
+                                       "contém caracteres inválidos."));
     }
     return QLatin1Char('"') + password + QLatin1Char('"');
 }
@@ -31,7 +33,8 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     : QObject(parent), Database1(QStringLiteral("Data_Base")), siLangDispatcher_Main(this) {
     Database1.SetParams(DesignTimeParams());
     Database1.SetAfterConnect([this](db::Database& database) { Database1AfterConnect(database); });
-    Database1.SetConnectOnDemand([this](db::Database& database) { ConnectFromInstallationSettings(database); });
+    Database1.SetConnectOnDemand(
+        [this](db::Database& database) { ConnectFromInstallationSettings(database); });
     DataModuleCreate();
 }
 
@@ -62,7 +65,8 @@ QStringList TDataModule_Library::DesignTimeParams() {
 }
 
 void TDataModule_Library::DataModuleCreate() {
-    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString folder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QString file = QDir(folder).filePath(QStringLiteral("traducaodevexpress.ini"));
     if (!QFileInfo::exists(file))
         return;
@@ -82,7 +86,8 @@ void TDataModule_Library::ConnectFromInstallationSettings(db::Database& database
 
 void TDataModule_Library::Database1AfterConnect(db::Database& database) {
     db::Query q(database.Name());
-    q.SetSQL(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + quotedRolePassword(connectionSettings().rolePassword));
+    q.SetSQL(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
+             quotedRolePassword(connectionSettings().rolePassword));
     q.ExecSQL();
     q.SetSQL(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
     q.ExecSQL();

@@ -18,7 +18,8 @@ bool GridLocalizer::LoadFromFile(const QString& fileName) {
     QString section;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             section = line.mid(1, line.size() - 2).trimmed();
@@ -35,8 +36,9 @@ bool GridLocalizer::LoadFromFile(const QString& fileName) {
 }
 
 void GridLocalizer::SetLanguageIndex(int language) {
-    texts_ = language >= 1 && language <= languages_.size() ? sections_.value(languages_.at(language - 1))
-                                                            : QHash<QString, QString>();
+    texts_ = language >= 1 && language <= languages_.size()
+                 ? sections_.value(languages_.at(language - 1))
+                 : QHash<QString, QString>();
 }
 
 void GridLocalizer::SetActive(bool active) {

@@ -22,8 +22,8 @@ public:
     bool Active() const { return active_; }
 
     bool isEmpty() const override { return texts_.isEmpty(); }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override;
+    QString translate(const char* context, const char* sourceText,
+                      const char* disambiguation = nullptr, int n = -1) const override;
 
 private:
     QStringList languages_;

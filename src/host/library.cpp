@@ -16,8 +16,8 @@
 #include "dialogs/pesquisa_global5_report.h"
 
 #include <QApplication>
-#include <cmath>
 #include <QPointer>
+#include <cmath>
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
@@ -29,8 +29,7 @@ namespace {
 
 QApplication* ownApplication = nullptr;
 
-template <typename T>
-void freeGlobal(T*& variable) {
+template <typename T> void freeGlobal(T*& variable) {
     T* object = variable;
     variable = nullptr;
     delete object;
@@ -78,7 +77,8 @@ void EnsureLibraryObjects() {
 
 QString LeParametrosSessao() {
     db::Query q(QStringLiteral("data_base"));
-    q.SetSQL(QStringLiteral("select * from korva.korva_session where name like '*BDE*%' order by n_value"));
+    q.SetSQL(QStringLiteral(
+        "select * from korva.korva_session where name like '*BDE*%' order by n_value"));
     q.Open();
     QStringList lines;
     for (q.First(); !q.Eof(); q.Next()) {
@@ -121,8 +121,8 @@ void LibraryOpenConsole(bool modal) {
     const double local = db::nowDateTimeNumber();
     if (modal) {
         if (RelogioDivergente(servidor, local)) {
-            DialogService::current().messageBox(TextoRelogioDivergente(), QString(), QMessageBox::Warning,
-                                                QMessageBox::Ok);
+            DialogService::current().messageBox(TextoRelogioDivergente(), QString(),
+                                                QMessageBox::Warning, QMessageBox::Ok);
             return;
         }
         // Returns when the operator closed it; it releases itself on close.

@@ -76,7 +76,8 @@ void writeSessionRows(sqlite3* handle, int language, int company) {
                           {QStringLiteral("value"), QString::number(company)},
                           {QStringLiteral("ordem"), 2}});
     // The ERP's own session works for that company too.
-    session.exec(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+    session.exec(QStringLiteral(
+                     "BEGIN KORVA.SET_NLS_PARAMETERS; KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                  {{QStringLiteral("empresa"), company}});
 }
 
@@ -90,27 +91,36 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("erp-host"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Plays the plant's ERP host for the automated production console."));
+    parser.setApplicationDescription(
+        QStringLiteral("Plays the plant's ERP host for the automated production console."));
     parser.addHelpOption();
-    const QString defaultDb = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-                                  .filePath(QStringLiteral("producao-automatizada/plant.db"));
-    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Plant database file."), QStringLiteral("FILE"), defaultDb);
-    QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Language: 1 Portuguese, 2 Spanish, 3 English."),
-                                      QStringLiteral("N"), QStringLiteral("1"));
-    QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Company code."), QStringLiteral("N"),
-                                     QStringLiteral("1"));
-    QCommandLineOption modalOption(QStringLiteral("modal"), QStringLiteral("Open the console modally."));
-    QCommandLineOption pluginOption(QStringLiteral("plugin"), QStringLiteral("The plug-in library."), QStringLiteral("FILE"),
+    const QString defaultDb =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+            .filePath(QStringLiteral("producao-automatizada/plant.db"));
+    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Plant database file."),
+                                QStringLiteral("FILE"), defaultDb);
+    QCommandLineOption languageOption(
+        QStringLiteral("language"), QStringLiteral("Language: 1 Portuguese, 2 Spanish, 3 English."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption companyOption(QStringLiteral("company"), QStringLiteral("Company code."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    QCommandLineOption modalOption(QStringLiteral("modal"),
+                                   QStringLiteral("Open the console modally."));
+    QCommandLineOption pluginOption(QStringLiteral("plugin"),
+                                    QStringLiteral("The plug-in library."), QStringLiteral("FILE"),
                                     QStringLiteral(PA_PLUGIN_DEFAULT));
-    QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("Write a picture of the console."),
+    QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Write a picture of the console."),
                                         QStringLiteral("FILE.png"));
-    QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("End the run after this many seconds."),
+    QCommandLineOption quitOption(QStringLiteral("quit-after"),
+                                  QStringLiteral("End the run after this many seconds."),
                                   QStringLiteral("SECONDS"));
-    QCommandLineOption clockOption(QStringLiteral("clock-offset"),
-                                   QStringLiteral("Move the database server's clock by this many days."),
-                                   QStringLiteral("DAYS"));
-    parser.addOptions({dbOption, languageOption, companyOption, modalOption, pluginOption, screenshotOption, quitOption,
-                       clockOption});
+    QCommandLineOption clockOption(
+        QStringLiteral("clock-offset"),
+        QStringLiteral("Move the database server's clock by this many days."),
+        QStringLiteral("DAYS"));
+    parser.addOptions({dbOption, languageOption, companyOption, modalOption, pluginOption,
+                       screenshotOption, quitOption, clockOption});
     parser.process(app);
 
     const QString dbPath = parser.value(dbOption);
@@ -125,8 +135,10 @@ int main(int argc, char** argv) {
             db::engine::loadDemoPlant(*db::engine::Session::of(handle));
         }
         if (parser.isSet(clockOption))
-            db::engine::setClockOffset(*db::engine::Session::of(handle), parser.value(clockOption).toDouble());
-        writeSessionRows(handle, parser.value(languageOption).toInt(), parser.value(companyOption).toInt());
+            db::engine::setClockOffset(*db::engine::Session::of(handle),
+                                       parser.value(clockOption).toDouble());
+        writeSessionRows(handle, parser.value(languageOption).toInt(),
+                         parser.value(companyOption).toInt());
     } catch (const db::DatabaseError& e) {
         err << "erp-host: " << e.message() << "\n";
         db::engine::closePlantFile(handle);

@@ -31,7 +31,8 @@ QTextStream out(stdout);
 QTextStream err(stderr);
 
 int usage() {
-    err << "usage: plantdb --db FILE [--user NAME] init | seed | summary | login USER | role ROLE |\n"
+    err << "usage: plantdb --db FILE [--user NAME] init | seed | summary | login USER | role ROLE "
+           "|\n"
            "       sql STATEMENT... [--param NAME=VALUE | NAME:n=VALUE | NAME:d=DATE ...]\n";
     err.flush();
     return 2;
@@ -76,19 +77,22 @@ QString readSecret() {
 }
 
 void summary(engine::Session& session) {
-    const engine::Rows tables = session.select(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'KORVA%' ORDER BY name"));
+    const engine::Rows tables =
+        session.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                      "name LIKE 'KORVA%' ORDER BY name"));
     int total = 0;
     int empty = 0;
     QStringList lines;
     for (const QVariantList& row : tables.rows) {
         const QString stored = row.at(0).toString();
-        const qint64 count = session.select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(stored))
-                                 .value(0, 0)
-                                 .toLongLong();
+        const qint64 count =
+            session.select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(stored))
+                .value(0, 0)
+                .toLongLong();
         ++total;
         const int split = stored.indexOf(QLatin1String("__"));
-        const QString name = split < 0 ? stored : stored.left(split) + QLatin1Char('.') + stored.mid(split + 2);
+        const QString name =
+            split < 0 ? stored : stored.left(split) + QLatin1Char('.') + stored.mid(split + 2);
         if (count == 0)
             ++empty;
         else
@@ -97,7 +101,9 @@ void summary(engine::Session& session) {
     out << "plant database: " << total << " tables, " << (total - empty) << " with rows\n";
     for (const QString& line : lines)
         out << line << "\n";
-    const qint64 sequences = session.select(QStringLiteral("SELECT COUNT(*) FROM ORA_SEQUENCES")).value(0, 0).toLongLong();
+    const qint64 sequences = session.select(QStringLiteral("SELECT COUNT(*) FROM ORA_SEQUENCES"))
+                                 .value(0, 0)
+                                 .toLongLong();
     out << "sequences: " << sequences << "\n";
 }
 
@@ -132,7 +138,8 @@ int main(int argc, char** argv) {
         if (creating && QFileInfo::exists(path) && QFileInfo(path).size() > 0)
             throw DatabaseError(QStringLiteral("%1 already exists").arg(path));
         if (!creating && !QFileInfo::exists(path))
-            throw DatabaseError(QStringLiteral("%1 does not exist (create it with init)").arg(path));
+            throw DatabaseError(
+                QStringLiteral("%1 does not exist (create it with init)").arg(path));
         handle = engine::openPlantFile(path, user, creating);
         engine::Session& session = *engine::Session::of(handle);
         if (command == QLatin1String("init")) {
@@ -157,13 +164,14 @@ int main(int argc, char** argv) {
                 bindings.insert(name, value);
             }
             for (const QString& statement : std::as_const(positional)) {
-                out << engine::rowsText(session.run(statement, [&bindings](const QString& name, bool* found) {
-                    for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
-                        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                            return it.value();
-                    *found = false;
-                    return QVariant();
-                }));
+                out << engine::rowsText(
+                    session.run(statement, [&bindings](const QString& name, bool* found) {
+                        for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
+                            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                                return it.value();
+                        *found = false;
+                        return QVariant();
+                    }));
                 out.flush();
             }
         } else {

@@ -30,7 +30,8 @@ QVariant argumentValue(sqlite3_value* value) {
         const int size = sqlite3_value_bytes(value);
         if (size == 0)
             return QVariant();
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), size));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), size));
     }
     case SQLITE_BLOB: {
         const int size = sqlite3_value_bytes(value);
@@ -82,7 +83,8 @@ void setResult(sqlite3_context* ctx, const QVariant& value) {
         if (bytes.isEmpty())
             sqlite3_result_null(ctx);
         else
-            sqlite3_result_blob64(ctx, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_result_blob64(ctx, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                  SQLITE_TRANSIENT);
         return;
     }
     default: {
@@ -90,16 +92,15 @@ void setResult(sqlite3_context* ctx, const QVariant& value) {
         if (text.isEmpty())
             sqlite3_result_null(ctx);
         else
-            sqlite3_result_text64(ctx, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8);
+            sqlite3_result_text64(ctx, text.constData(), sqlite3_uint64(text.size()),
+                                  SQLITE_TRANSIENT, SQLITE_UTF8);
         return;
     }
     }
 }
 
 // Runs a function body and turns any failure into the statement's error.
-template <typename Body>
-void guarded(sqlite3_context* ctx, Body body) {
+template <typename Body> void guarded(sqlite3_context* ctx, Body body) {
     try {
         setResult(ctx, body());
     } catch (const DatabaseError& e) {
@@ -133,7 +134,8 @@ Nls sessionNls(Session& session, NlsCache& cache) {
     if (changes == cache.changes)
         return cache.nls;
     Nls nls;
-    const QString numeric = session.sessionValue(QStringLiteral("NLS_NUMERIC_CHARACTERS")).toString();
+    const QString numeric =
+        session.sessionValue(QStringLiteral("NLS_NUMERIC_CHARACTERS")).toString();
     if (numeric.size() >= 2) {
         nls.decimal = numeric.at(0);
         nls.group = numeric.at(1);
@@ -233,8 +235,9 @@ void callCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const QString name = argumentValue(argv[0]).toString();
         const QVariant value = data->session->sessionValue(QStringLiteral("CURRVAL:") + name);
         if (value.isNull())
-            throw DatabaseError(QStringLiteral(
-                "ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(name));
+            throw DatabaseError(
+                QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
+                    .arg(name));
         return value;
     });
 }
@@ -262,12 +265,14 @@ void callAsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
             return value;
         static const OracleFunction* toDate = dialectFunction("TO_DATE");
         if (!toDate)
-            throw DatabaseError(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
+            throw DatabaseError(QStringLiteral(
+                "ORA-01858: a non-numeric character was found where a numeric was expected"));
         const FunctionContext fc = contextOf(data);
         try {
             return toDate->fn(fc, {value, fc.nls.dateFormat});
         } catch (const DatabaseError&) {
-            for (const char* format : {"DD/MM/YYYY HH24:MI:SS", "DD/MM/YYYY HH24:MI", "DD/MM/YYYY"}) {
+            for (const char* format :
+                 {"DD/MM/YYYY HH24:MI:SS", "DD/MM/YYYY HH24:MI", "DD/MM/YYYY"}) {
                 try {
                     return toDate->fn(fc, {value, QString::fromLatin1(format)});
                 } catch (const DatabaseError&) {
@@ -311,12 +316,14 @@ void callEngineId(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 // The plant server's LIKE: case sensitive, '_' one character, '%' any run, optional escape.
-bool likeMatch(const QString& text, int t, const QString& pattern, int p, QChar escape, bool hasEscape) {
+bool likeMatch(const QString& text, int t, const QString& pattern, int p, QChar escape,
+               bool hasEscape) {
     while (p < pattern.size()) {
         QChar c = pattern.at(p);
         if (hasEscape && c == escape) {
             if (p + 1 >= pattern.size())
-                throw DatabaseError(QStringLiteral("ORA-01424: missing or illegal character following the escape character"));
+                throw DatabaseError(QStringLiteral(
+                    "ORA-01424: missing or illegal character following the escape character"));
             if (t >= text.size() || text.at(t) != pattern.at(p + 1))
                 return false;
             p += 2;
@@ -359,27 +366,31 @@ void callLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                 return QVariant();
             const QString es = e.toString();
             if (es.size() != 1)
-                throw DatabaseError(QStringLiteral("ORA-01425: escape character must be character string of length 1"));
+                throw DatabaseError(QStringLiteral(
+                    "ORA-01425: escape character must be character string of length 1"));
             escape = es.at(0);
             hasEscape = true;
         }
         QString textValue = text.toString();
         if (text.typeId() != QMetaType::QString) {
             textValue = oracleNumberText(text.toDouble());
-            textValue.replace(QLatin1Char('.'), contextOf(static_cast<FunctionData*>(sqlite3_user_data(ctx))).nls.decimal);
+            textValue.replace(
+                QLatin1Char('.'),
+                contextOf(static_cast<FunctionData*>(sqlite3_user_data(ctx))).nls.decimal);
         }
         return QVariant(likeMatch(textValue, 0, pattern.toString(), 0, escape, hasEscape) ? 1 : 0);
     });
 }
 
-void registerFunction(sqlite3* handle, Installation& inst, const QString& name, int nArg, bool deterministic,
-                      void (*fn)(sqlite3_context*, int, sqlite3_value**), FunctionData* data) {
+void registerFunction(sqlite3* handle, Installation& inst, const QString& name, int nArg,
+                      bool deterministic, void (*fn)(sqlite3_context*, int, sqlite3_value**),
+                      FunctionData* data) {
     int flags = SQLITE_UTF8;
     if (deterministic)
         flags |= SQLITE_DETERMINISTIC;
     const QByteArray n = name.toUtf8();
-    if (sqlite3_create_function_v2(handle, n.constData(), nArg, flags, data, fn, nullptr, nullptr, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_create_function_v2(handle, n.constData(), nArg, flags, data, fn, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
         throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
     inst.registeredNames.append(name + QLatin1Char('/') + QString::number(nArg));
 }
@@ -393,7 +404,8 @@ FunctionData* newData(Installation& inst, Session* session) {
 
 bool dialectPresent(sqlite3* handle) {
     sqlite3_stmt* stmt = nullptr;
-    const bool present = sqlite3_prepare_v2(handle, "SELECT ORA_ENGINE_ID()", -1, &stmt, nullptr) == SQLITE_OK;
+    const bool present =
+        sqlite3_prepare_v2(handle, "SELECT ORA_ENGINE_ID()", -1, &stmt, nullptr) == SQLITE_OK;
     sqlite3_finalize(stmt);
     return present;
 }
@@ -419,7 +431,9 @@ Session& install(sqlite3* handle) {
     // Identifiers in double quotes are identifiers, never texts.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    execOrThrow(handle, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ORA_SESSION (NAME TEXT PRIMARY KEY, VALUE)"));
+    execOrThrow(handle,
+                QStringLiteral(
+                    "CREATE TEMP TABLE IF NOT EXISTS ORA_SESSION (NAME TEXT PRIMARY KEY, VALUE)"));
 
     auto inst = std::make_unique<Installation>();
     const bool present = dialectPresent(handle);
@@ -444,20 +458,24 @@ Session& install(sqlite3* handle) {
             FunctionData* data = newData(*inst, session);
             data->unit = &unit;
             for (int n = unit.minArgs; n <= unit.maxArgs; ++n)
-                registerFunction(handle, *inst, Translator::unitFunctionName(unit.name), n, false, callUnit, data);
+                registerFunction(handle, *inst, Translator::unitFunctionName(unit.name), n, false,
+                                 callUnit, data);
         }
         FunctionData* data = newData(*inst, session);
         registerFunction(handle, *inst, QStringLiteral("ORA_SYSDATE"), 0, false, callSysdate, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_USER"), 0, false, callUser, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_NEXTVAL"), 1, false, callNextval, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_CURRVAL"), 1, false, callCurrval, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false, callPackageVariable, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false, callPackageVariable,
+                         data);
         registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);
         registerFunction(handle, *inst, QStringLiteral("LIKE"), 3, true, callLike, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_RAISE"), 1, false, callRaise, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_AS_DATE"), 1, false, callAsDate, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_AS_NUMBER"), 1, false, callAsNumber, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_AS_NUMBER"), 1, false, callAsNumber,
+                         data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId,
+                         data);
     }
     session->refreshSchema();
     Session& result = *session;
@@ -483,8 +501,8 @@ void uninstall(sqlite3* handle) {
             const int slash = entry.lastIndexOf(QLatin1Char('/'));
             const QByteArray name = entry.left(slash).toUtf8();
             const int nArg = entry.mid(slash + 1).toInt();
-            sqlite3_create_function_v2(handle, name.constData(), nArg, SQLITE_UTF8, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr);
+            sqlite3_create_function_v2(handle, name.constData(), nArg, SQLITE_UTF8, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr);
         }
     }
     inst->session.reset();

@@ -11,8 +11,8 @@ namespace db::engine {
 
 // The session's language settings that the functions depend on.
 struct Nls {
-    QChar decimal = QLatin1Char(',');        // NLS_NUMERIC_CHARACTERS, first character
-    QChar group = QLatin1Char('.');          // NLS_NUMERIC_CHARACTERS, second character
+    QChar decimal = QLatin1Char(',');                  // NLS_NUMERIC_CHARACTERS, first character
+    QChar group = QLatin1Char('.');                    // NLS_NUMERIC_CHARACTERS, second character
     QString dateFormat = QStringLiteral("DD/MM/RRRR"); // NLS_DATE_FORMAT
 };
 
@@ -25,9 +25,9 @@ struct FunctionContext {
 // The empty text is Null: a function never returns an empty QString, it returns Null.
 // Bad arguments throw DatabaseError with the server's message (e.g. "ORA-01722: invalid number").
 struct OracleFunction {
-    const char* name;   // upper case, as registered with the engine
+    const char* name; // upper case, as registered with the engine
     int minArgs;
-    int maxArgs;        // -1: any number
+    int maxArgs; // -1: any number
     bool deterministic;
     QVariant (*fn)(const FunctionContext&, const QVariantList&);
 };

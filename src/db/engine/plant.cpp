@@ -47,7 +47,8 @@ QByteArray newSalt() {
 void storeSecret(Session& session, const char* table, const char* keyColumn, const QString& key,
                  const QString& secret) {
     const QByteArray salt = newSalt();
-    session.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :K").arg(QLatin1String(table), QLatin1String(keyColumn)),
+    session.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :K")
+                     .arg(QLatin1String(table), QLatin1String(keyColumn)),
                  {{QStringLiteral("K"), key}});
     session.exec(QStringLiteral("INSERT INTO %1 (%2, SALT, DIGEST) VALUES (:K, :S, :D)")
                      .arg(QLatin1String(table), QLatin1String(keyColumn)),
@@ -65,9 +66,11 @@ sqlite3* openPlantFile(const QString& path, const QString& sessionUser, bool cre
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &handle, flags, nullptr) != SQLITE_OK) {
-        const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+        const QString message =
+            handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close(handle);
-        throw DatabaseError(QStringLiteral("Cannot open the plant database %1: %2").arg(path, message));
+        throw DatabaseError(
+            QStringLiteral("Cannot open the plant database %1: %2").arg(path, message));
     }
     sqlite3_busy_timeout(handle, 10000);
     sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -94,7 +97,8 @@ void createPlantSchema(Session& session) {
     try {
         Savepoint schema(session.handle(), QStringLiteral("PLANT_SCHEMA"));
         session.runScript(QStringLiteral(
-            "CREATE TABLE ORA_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE INTEGER NOT NULL, "
+            "CREATE TABLE ORA_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE INTEGER NOT "
+            "NULL, "
             "INCREMENT INTEGER NOT NULL);"
             "CREATE TABLE ORA_USERS (USERNAME VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"
             "CREATE TABLE ORA_ROLES (ROLE VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"));
@@ -115,11 +119,13 @@ void setLogin(Session& session, const QString& user, const QString& password) {
 }
 
 bool checkLogin(Session& session, const QString& user, const QString& password) {
-    const Rows rows = session.select(QStringLiteral("SELECT SALT, DIGEST FROM ORA_USERS WHERE USERNAME = :U"),
-                                     {{QStringLiteral("U"), user.toUpper()}});
+    const Rows rows =
+        session.select(QStringLiteral("SELECT SALT, DIGEST FROM ORA_USERS WHERE USERNAME = :U"),
+                       {{QStringLiteral("U"), user.toUpper()}});
     if (rows.empty())
         return false;
-    return passwordDigest(rows.value(0, 0).toByteArray(), password) == rows.value(0, 1).toByteArray();
+    return passwordDigest(rows.value(0, 0).toByteArray(), password) ==
+           rows.value(0, 1).toByteArray();
 }
 
 void setRolePassword(Session& session, const QString& role, const QString& password) {

@@ -99,9 +99,10 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = bytes.isEmpty() ? sqlite3_bind_null(stmt, index)
-                                 : sqlite3_bind_blob64(stmt, index, bytes.constData(),
-                                                       sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            rc = bytes.isEmpty()
+                     ? sqlite3_bind_null(stmt, index)
+                     : sqlite3_bind_blob64(stmt, index, bytes.constData(),
+                                           sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
@@ -136,7 +137,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
         const int size = sqlite3_column_bytes(stmt, column);
         if (size == 0)
             return QVariant();
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)), size));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)), size));
     }
     default:
         return QVariant();
@@ -188,7 +190,8 @@ public:
             throw DatabaseError(message);
         }
         if (!stmt_)
-            throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement: empty statement"));
+            throw DatabaseError(
+                QStringLiteral("ORA-00900: invalid SQL statement: empty statement"));
         if (it == d_.statements.end()) {
             if (d_.statements.size() >= 512) {
                 for (auto e = d_.statements.begin(); e != d_.statements.end();) {
@@ -278,7 +281,8 @@ Rows stepAll(Borrowed& borrowed, const Translation* tr) {
         rows.columns = shape->first;
         rows.types = shape->second;
         for (int c = 0; c < columns; ++c) {
-            if (rows.types.at(c) == FieldType::Unknown && tr && c < tr->dateColumns.size() && tr->dateColumns.at(c))
+            if (rows.types.at(c) == FieldType::Unknown && tr && c < tr->dateColumns.size() &&
+                tr->dateColumns.at(c))
                 rows.types[c] = FieldType::DateTime;
         }
     }
@@ -319,7 +323,6 @@ Rows stepAll(Borrowed& borrowed, const Translation* tr) {
     return rows;
 }
 
-
 } // namespace
 
 Session::Session(sqlite3* handle) : handle_(handle), d(std::make_unique<Private>(this)) {
@@ -356,13 +359,15 @@ void Session::refreshSchema() {
     SchemaInfo info;
     QHash<QString, bool> dateEverywhere;
     {
-        Borrowed tables(*d, handle_,
-                        QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
-                                       "AND name NOT LIKE 'sqlite_%'"));
+        Borrowed tables(
+            *d, handle_,
+            QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
+                           "AND name NOT LIKE 'sqlite_%'"));
         QStringList names;
         while (sqlite3_step(tables.get()) == SQLITE_ROW) {
-            const QString name =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0))).toUpper();
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(
+                                                       sqlite3_column_text(tables.get(), 0)))
+                                     .toUpper();
             info.tables.insert(name);
             names.append(name);
         }
@@ -375,15 +380,19 @@ void Session::refreshSchema() {
             sqlite3_bind_text(stmt, 1, t.constData(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 const QString column =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toUpper();
-                const QByteArray type = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                        .toUpper();
+                const QByteArray type =
+                    QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
+                        .toUpper();
                 const bool isDate = type.startsWith("DATE");
                 const FieldType fieldType = declaredType(type.constData());
                 info.columnNames.insert(
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-                info.columns[table].append({column, isDate                              ? ColumnKind::Date
-                                                    : fieldType == FieldType::Float ? ColumnKind::Number
-                                                                                    : ColumnKind::Other});
+                info.columns[table].append({column, isDate ? ColumnKind::Date
+                                                    : fieldType == FieldType::Float
+                                                        ? ColumnKind::Number
+                                                        : ColumnKind::Other});
                 auto it = dateEverywhere.find(column);
                 if (it == dateEverywhere.end())
                     dateEverywhere.insert(column, isDate);
@@ -436,19 +445,23 @@ Rows Session::run(const QString& sql, const Binder& binder) {
     case Translation::Transaction: {
         // Every statement commits by itself; inside a transaction guard the guard decides.
         if (!sqlite3_get_autocommit(handle_))
-            throw DatabaseError(QStringLiteral(
-                "%1 is not allowed while a transaction of the program is open").arg(tr->sql));
+            throw DatabaseError(
+                QStringLiteral("%1 is not allowed while a transaction of the program is open")
+                    .arg(tr->sql));
         return {};
     }
     case Translation::CreateSequence: {
-        Borrowed stmt(*d, handle_,
-                      QStringLiteral("INSERT INTO ORA_SEQUENCES (NAME, LAST_VALUE, INCREMENT) VALUES (?1, ?2, ?3) "
-                                     "ON CONFLICT (NAME) DO NOTHING"));
+        Borrowed stmt(
+            *d, handle_,
+            QStringLiteral(
+                "INSERT INTO ORA_SEQUENCES (NAME, LAST_VALUE, INCREMENT) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT (NAME) DO NOTHING"));
         bindValue(stmt.get(), 1, tr->sequence);
         bindValue(stmt.get(), 2, tr->start - tr->increment);
         bindValue(stmt.get(), 3, tr->increment);
         if (stepAll(stmt, nullptr).rowsAffected == 0)
-            throw DatabaseError(QStringLiteral("ORA-00955: name is already used by an existing object"));
+            throw DatabaseError(
+                QStringLiteral("ORA-00955: name is already used by an existing object"));
         return {};
     }
     case Translation::DropSequence: {
@@ -459,16 +472,20 @@ Rows Session::run(const QString& sql, const Binder& binder) {
         return {};
     }
     case Translation::SetRole: {
-        Borrowed stmt(*d, handle_, QStringLiteral("SELECT SALT, DIGEST FROM ORA_ROLES WHERE ROLE = ?1"));
+        Borrowed stmt(*d, handle_,
+                      QStringLiteral("SELECT SALT, DIGEST FROM ORA_ROLES WHERE ROLE = ?1"));
         bindValue(stmt.get(), 1, tr->role);
         if (sqlite3_step(stmt.get()) != SQLITE_ROW)
-            throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(tr->role));
+            throw DatabaseError(
+                QStringLiteral("ORA-01919: role '%1' does not exist").arg(tr->role));
         const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(stmt.get(), 0)),
                               sqlite3_column_bytes(stmt.get(), 0));
         const QByteArray digest(static_cast<const char*>(sqlite3_column_blob(stmt.get(), 1)),
                                 sqlite3_column_bytes(stmt.get(), 1));
         if (passwordDigest(salt, tr->password) != digest)
-            throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(tr->role));
+            throw DatabaseError(
+                QStringLiteral("ORA-01979: missing or invalid password for role '%1'")
+                    .arg(tr->role));
         setSessionValue(QStringLiteral("ROLE"), tr->role);
         return {};
     }
@@ -525,7 +542,8 @@ int runSteps(Session& session, Session::Private& d, const QVector<Translation::S
             }
             const StoredUnit* unit = plantUnits().findUnit(step.name);
             if (!unit)
-                throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.name));
+                throw DatabaseError(
+                    QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.name));
             unit->body(session, args);
             break;
         }
@@ -574,7 +592,8 @@ void Session::runScript(const QString& script) {
 }
 
 QVariant Session::sessionValue(const QString& name) {
-    Borrowed stmt(*d, handle_, QStringLiteral("SELECT VALUE FROM temp.ORA_SESSION WHERE NAME = ?1"));
+    Borrowed stmt(*d, handle_,
+                  QStringLiteral("SELECT VALUE FROM temp.ORA_SESSION WHERE NAME = ?1"));
     bindValue(stmt.get(), 1, name.toUpper());
     const int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW)
@@ -585,8 +604,9 @@ QVariant Session::sessionValue(const QString& name) {
 }
 
 void Session::setSessionValue(const QString& name, const QVariant& value) {
-    Borrowed stmt(*d, handle_,
-                  QStringLiteral("INSERT OR REPLACE INTO temp.ORA_SESSION (NAME, VALUE) VALUES (?1, ?2)"));
+    Borrowed stmt(
+        *d, handle_,
+        QStringLiteral("INSERT OR REPLACE INTO temp.ORA_SESSION (NAME, VALUE) VALUES (?1, ?2)"));
     bindValue(stmt.get(), 1, name.toUpper());
     bindValue(stmt.get(), 2, value);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
@@ -600,7 +620,8 @@ const QString kNullMarker = QStringLiteral("\x01NULL");
 QVariant Session::packageVariable(const QString& name) {
     const PackageVariable* variable = plantUnits().findVariable(name);
     if (!variable)
-        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
+        throw DatabaseError(
+            QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
     const QVariant value = sessionValue(QStringLiteral("PKGVAR:") + name);
     if (value.isNull())
         return variable->initial;
@@ -611,8 +632,10 @@ QVariant Session::packageVariable(const QString& name) {
 
 void Session::setPackageVariable(const QString& name, const QVariant& value) {
     if (!plantUnits().findVariable(name))
-        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
-    setSessionValue(QStringLiteral("PKGVAR:") + name, value.isNull() ? QVariant(kNullMarker) : value);
+        throw DatabaseError(
+            QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
+    setSessionValue(QStringLiteral("PKGVAR:") + name,
+                    value.isNull() ? QVariant(kNullMarker) : value);
 }
 
 void execOrThrow(sqlite3* handle, const QString& sql) {

@@ -60,7 +60,8 @@ QVector<Token> tokenize(const QString& sql) {
             ++i;
             for (;;) {
                 if (i >= n)
-                    throw DatabaseError(QStringLiteral("ORA-01756: quoted string not properly terminated"));
+                    throw DatabaseError(
+                        QStringLiteral("ORA-01756: quoted string not properly terminated"));
                 if (sql.at(i) == QLatin1Char('\'')) {
                     if (i + 1 < n && sql.at(i + 1) == QLatin1Char('\'')) {
                         text += QLatin1Char('\'');
@@ -78,7 +79,8 @@ QVector<Token> tokenize(const QString& sql) {
         if (c == QLatin1Char('"')) {
             const int end = sql.indexOf(QLatin1Char('"'), i + 1);
             if (end < 0)
-                throw DatabaseError(QStringLiteral("ORA-01740: missing double quote in identifier"));
+                throw DatabaseError(
+                    QStringLiteral("ORA-01740: missing double quote in identifier"));
             const QString text = sql.mid(i + 1, end - i - 1);
             if (text.isEmpty())
                 throw DatabaseError(QStringLiteral("ORA-01741: illegal zero-length identifier"));
@@ -119,7 +121,8 @@ QVector<Token> tokenize(const QString& sql) {
             if (i < n && sql.at(i) == QLatin1Char('"')) {
                 const int end = sql.indexOf(QLatin1Char('"'), i + 1);
                 if (end < 0)
-                    throw DatabaseError(QStringLiteral("ORA-01740: missing double quote in identifier"));
+                    throw DatabaseError(
+                        QStringLiteral("ORA-01740: missing double quote in identifier"));
                 const QString name = sql.mid(i + 1, end - i - 1);
                 i = end + 1;
                 push(Token::Param, name.toUpper(), start);
@@ -164,8 +167,8 @@ QStringList splitScript(const QString& script) {
     const int n = script.size();
     int i = 0;
     int start = 0;
-    int blockDepth = 0;      // open BEGIN/CASE ... END inside a block or trigger
-    bool inBlock = false;    // statement is a block or a trigger: ends with "END;"
+    int blockDepth = 0;   // open BEGIN/CASE ... END inside a block or trigger
+    bool inBlock = false; // statement is a block or a trigger: ends with "END;"
     bool atStatementStart = true;
     QString firstWords;
     auto flush = [&](int end) {
@@ -226,7 +229,8 @@ QStringList splitScript(const QString& script) {
                 inBlock = true;
                 if (word == QLatin1String("BEGIN"))
                     ++blockDepth;
-            } else if (inBlock && (word == QLatin1String("BEGIN") || word == QLatin1String("CASE"))) {
+            } else if (inBlock &&
+                       (word == QLatin1String("BEGIN") || word == QLatin1String("CASE"))) {
                 ++blockDepth;
             } else if (inBlock && word == QLatin1String("END")) {
                 // "END IF" / "END LOOP" close no BEGIN.

@@ -10,9 +10,9 @@ namespace db::engine {
 struct Token {
     enum Type { End, Word, Quoted, String, Number, Param, Symbol };
     Type type = End;
-    QString text;  // Word: upper case; Quoted/String: contents without quotes; Symbol: operator
-    QString raw;   // as written
-    int pos = 0;   // offset in the statement text
+    QString text; // Word: upper case; Quoted/String: contents without quotes; Symbol: operator
+    QString raw;  // as written
+    int pos = 0;  // offset in the statement text
     bool spaceBefore = false;
 
     bool is(Type t, const char* s) const { return type == t && text == QLatin1String(s); }

@@ -23,25 +23,25 @@ struct Expr {
 const QSet<QString>& reservedAfterExpression() {
     // Words that end an expression or a table reference and can never be an alias.
     static const QSet<QString> words = {
-        QStringLiteral("FROM"),     QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
-        QStringLiteral("ORDER"),    QStringLiteral("HAVING"),    QStringLiteral("UNION"),
-        QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),    QStringLiteral("EXCEPT"),
-        QStringLiteral("JOIN"),     QStringLiteral("INNER"),     QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),    QStringLiteral("FULL"),      QStringLiteral("CROSS"),
-        QStringLiteral("NATURAL"),  QStringLiteral("ON"),        QStringLiteral("USING"),
-        QStringLiteral("CONNECT"),  QStringLiteral("START"),     QStringLiteral("FOR"),
-        QStringLiteral("INTO"),     QStringLiteral("VALUES"),    QStringLiteral("SET"),
-        QStringLiteral("AND"),      QStringLiteral("OR"),        QStringLiteral("NOT"),
-        QStringLiteral("IS"),       QStringLiteral("IN"),        QStringLiteral("LIKE"),
-        QStringLiteral("BETWEEN"),  QStringLiteral("THEN"),      QStringLiteral("ELSE"),
-        QStringLiteral("END"),      QStringLiteral("WHEN"),      QStringLiteral("CASE"),
-        QStringLiteral("AS"),       QStringLiteral("ASC"),       QStringLiteral("DESC"),
-        QStringLiteral("NULLS"),    QStringLiteral("FETCH"),     QStringLiteral("OFFSET"),
-        QStringLiteral("WITH"),     QStringLiteral("SELECT"),    QStringLiteral("RETURNING"),
-        QStringLiteral("OUTER"),    QStringLiteral("LIMIT"),     QStringLiteral("WINDOW"),
-        QStringLiteral("PARTITION"), QStringLiteral("ESCAPE"),   QStringLiteral("PRIOR"),
-        QStringLiteral("MODEL"),    QStringLiteral("PIVOT"),     QStringLiteral("UNPIVOT"),
-        QStringLiteral("SAMPLE"),   QStringLiteral("LOG"),       QStringLiteral("BULK"),
+        QStringLiteral("FROM"),      QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"),     QStringLiteral("HAVING"), QStringLiteral("UNION"),
+        QStringLiteral("INTERSECT"), QStringLiteral("MINUS"),  QStringLiteral("EXCEPT"),
+        QStringLiteral("JOIN"),      QStringLiteral("INNER"),  QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),     QStringLiteral("FULL"),   QStringLiteral("CROSS"),
+        QStringLiteral("NATURAL"),   QStringLiteral("ON"),     QStringLiteral("USING"),
+        QStringLiteral("CONNECT"),   QStringLiteral("START"),  QStringLiteral("FOR"),
+        QStringLiteral("INTO"),      QStringLiteral("VALUES"), QStringLiteral("SET"),
+        QStringLiteral("AND"),       QStringLiteral("OR"),     QStringLiteral("NOT"),
+        QStringLiteral("IS"),        QStringLiteral("IN"),     QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"),   QStringLiteral("THEN"),   QStringLiteral("ELSE"),
+        QStringLiteral("END"),       QStringLiteral("WHEN"),   QStringLiteral("CASE"),
+        QStringLiteral("AS"),        QStringLiteral("ASC"),    QStringLiteral("DESC"),
+        QStringLiteral("NULLS"),     QStringLiteral("FETCH"),  QStringLiteral("OFFSET"),
+        QStringLiteral("WITH"),      QStringLiteral("SELECT"), QStringLiteral("RETURNING"),
+        QStringLiteral("OUTER"),     QStringLiteral("LIMIT"),  QStringLiteral("WINDOW"),
+        QStringLiteral("PARTITION"), QStringLiteral("ESCAPE"), QStringLiteral("PRIOR"),
+        QStringLiteral("MODEL"),     QStringLiteral("PIVOT"),  QStringLiteral("UNPIVOT"),
+        QStringLiteral("SAMPLE"),    QStringLiteral("LOG"),    QStringLiteral("BULK"),
     };
     return words;
 }
@@ -56,8 +56,8 @@ const QSet<QString>& aggregateFunctions() {
 
 const QSet<QString>& windowFunctions() {
     static const QSet<QString> names = {
-        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),        QStringLiteral("DENSE_RANK"),
-        QStringLiteral("LAG"),        QStringLiteral("LEAD"),        QStringLiteral("FIRST_VALUE"),
+        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),  QStringLiteral("DENSE_RANK"),
+        QStringLiteral("LAG"),        QStringLiteral("LEAD"),  QStringLiteral("FIRST_VALUE"),
         QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),
     };
     return names;
@@ -124,12 +124,14 @@ private:
     [[noreturn]] void fail(const QString& message) const { throw DatabaseError(message); }
     [[noreturn]] void failExpected(const QString& what) const {
         const QString near = atEnd() ? QStringLiteral("end of statement") : cur().raw;
-        fail(QStringLiteral("ORA-00900: invalid SQL statement: expected %1 near \"%2\" (position %3)")
+        fail(QStringLiteral(
+                 "ORA-00900: invalid SQL statement: expected %1 near \"%2\" (position %3)")
                  .arg(what, near)
                  .arg(cur().pos + 1));
     }
     [[noreturn]] void unsupported(const QString& what) const {
-        fail(QStringLiteral("Statement not supported by the embedded plant database: %1").arg(what));
+        fail(
+            QStringLiteral("Statement not supported by the embedded plant database: %1").arg(what));
     }
 
     QString param(const QString& name) {
@@ -200,11 +202,11 @@ private:
     Translation query(bool topLevel);
     QString queryText(bool topLevel, QVector<bool>* dates, bool scalar = false);
     struct Term {
-        QString sql;        // the whole term
-        QString head;       // "SELECT " or "SELECT DISTINCT "
-        QString items;      // the select list
-        QString firstExpr;  // the first item's expression, without its alias
-        QString rest;       // " FROM ... WHERE ... GROUP BY ... HAVING ..."
+        QString sql;       // the whole term
+        QString head;      // "SELECT " or "SELECT DISTINCT "
+        QString items;     // the select list
+        QString firstExpr; // the first item's expression, without its alias
+        QString rest;      // " FROM ... WHERE ... GROUP BY ... HAVING ..."
         int itemCount = 0;
         bool plain = false; // no DISTINCT, GROUP BY, HAVING, aggregate or window function
     };
@@ -229,9 +231,11 @@ private:
         for (const auto& c : schema_.columns.value(table)) {
             if (c.first != column)
                 continue;
-            if (c.second == ColumnKind::Date && value.type != Type::Date && value.type != Type::Number)
+            if (c.second == ColumnKind::Date && value.type != Type::Date &&
+                value.type != Type::Number)
                 return QStringLiteral("ORA_AS_DATE(") + value.sql + QLatin1Char(')');
-            if (c.second == ColumnKind::Number && value.type != Type::Number && value.sql != QLatin1String("NULL"))
+            if (c.second == ColumnKind::Number && value.type != Type::Number &&
+                value.sql != QLatin1String("NULL"))
                 return QStringLiteral("ORA_AS_NUMBER(") + value.sql + QLatin1Char(')');
             break;
         }
@@ -245,7 +249,9 @@ private:
     public:
         explicit Nesting(Parser& p) : p_(p) {
             if (++p_.depth_ > kMaxNesting)
-                p_.fail(QStringLiteral("Statement nested too deeply (more than %1 levels of expressions or queries)").arg(kMaxNesting));
+                p_.fail(QStringLiteral("Statement nested too deeply (more than %1 levels of "
+                                       "expressions or queries)")
+                            .arg(kMaxNesting));
         }
         ~Nesting() { --p_.depth_; }
         Nesting(const Nesting&) = delete;
@@ -298,8 +304,8 @@ private:
     const SchemaInfo& schema_;
     QStringList params_;
     bool inTrigger_ = false;
-    int aggregates_ = 0;  // aggregate and window functions met so far
-    int depth_ = 0;       // expressions and queries open
+    int aggregates_ = 0;         // aggregate and window functions met so far
+    int depth_ = 0;              // expressions and queries open
     QStringList quotedColumns_;  // column references written in double quotes
     QSet<QString> definedNames_; // aliases and query names the statement defines
 };
@@ -375,7 +381,8 @@ QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
                 QStringList cols;
                 do {
                     cols.append(quoteIdent(cur().text.toUpper()));
-                    definedNames_.insert(cur().type == Token::Quoted ? cur().text : cur().text.toUpper());
+                    definedNames_.insert(cur().type == Token::Quoted ? cur().text
+                                                                     : cur().text.toUpper());
                     advance();
                 } while (acceptSym(","));
                 expectSym(")");
@@ -447,13 +454,15 @@ QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
         else if (!acceptWord("NOWAIT") && acceptWord("SKIP"))
             expectWord("LOCKED");
     }
-    if (scalar && !compound && !limited && first.plain && first.itemCount == 1 && !first.firstExpr.isEmpty() &&
-        !sql.startsWith(QLatin1String("WITH "))) {
+    if (scalar && !compound && !limited && first.plain && first.itemCount == 1 &&
+        !first.firstExpr.isEmpty() && !sql.startsWith(QLatin1String("WITH "))) {
         // A subquery used as a value must find at most one row: the plant server refuses a
         // second one instead of taking either.
-        return first.head + QStringLiteral(
-                   "CASE WHEN COUNT(*) > 1 THEN ORA_RAISE('ORA-01427: single-row subquery returns more than one row') "
-                   "ELSE MIN(") + first.firstExpr + QStringLiteral(") END") + first.rest;
+        return first.head +
+               QStringLiteral("CASE WHEN COUNT(*) > 1 THEN ORA_RAISE('ORA-01427: single-row "
+                              "subquery returns more than one row') "
+                              "ELSE MIN(") +
+               first.firstExpr + QStringLiteral(") END") + first.rest;
     }
     return sql;
 }
@@ -518,7 +527,8 @@ QString Parser::selectList(QVector<bool>* dates, int* count, QString* firstExpr)
         }
         // t.* / schema.table.*
         int k = 0;
-        while ((peek(k).type == Token::Word || peek(k).type == Token::Quoted) && peek(k + 1).sym("."))
+        while ((peek(k).type == Token::Word || peek(k).type == Token::Quoted) &&
+               peek(k + 1).sym("."))
             k += 2;
         if (k > 0 && peek(k).sym("*")) {
             const QVector<NamePart> parts = dottedName();
@@ -740,7 +750,8 @@ QString Parser::dml() {
                 const Expr value = finish(expr());
                 values.append(storedValue(table, columnNames.value(values.size()), value));
             } while (acceptSym(","));
-            sql += QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+            sql +=
+                QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
             expectSym(")");
         } else {
             sql += QLatin1Char(' ') + queryText(false, nullptr);
@@ -769,12 +780,13 @@ QString Parser::dml() {
                 expectSym("(");
                 const QString sub = queryText(false, nullptr);
                 expectSym(")");
-                sets.append(QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QStringLiteral(") = (") +
-                            sub + QLatin1Char(')'));
+                sets.append(QLatin1Char('(') + cols.join(QStringLiteral(", ")) +
+                            QStringLiteral(") = (") + sub + QLatin1Char(')'));
             } else {
                 const QString column = dottedName().last().text.toUpper();
                 expectSym("=");
-                sets.append(quoteIdent(column) + QStringLiteral(" = ") + storedValue(table, column, finish(expr())));
+                sets.append(quoteIdent(column) + QStringLiteral(" = ") +
+                            storedValue(table, column, finish(expr())));
             }
         } while (acceptSym(","));
         sql += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
@@ -846,7 +858,8 @@ Translation Parser::create() {
             } else if (acceptWord("CACHE")) {
                 number();
             } else if (acceptWord("NOCACHE") || acceptWord("NOCYCLE") || acceptWord("NOORDER") ||
-                       acceptWord("ORDER") || acceptWord("NOMINVALUE") || acceptWord("NOMAXVALUE")) {
+                       acceptWord("ORDER") || acceptWord("NOMINVALUE") ||
+                       acceptWord("NOMAXVALUE")) {
             } else if (cur().word("CYCLE")) {
                 unsupported(QStringLiteral("cycling sequences"));
             } else {
@@ -863,8 +876,8 @@ Translation Parser::create() {
         QString sql = QStringLiteral("CREATE TABLE ") + tableName() + QStringLiteral(" (");
         expectSym("(");
         QStringList items;
-        QStringList keyColumns;           // of a table-level primary key
-        QHash<QString, int> definitions;  // column -> its item
+        QStringList keyColumns;          // of a table-level primary key
+        QHash<QString, int> definitions; // column -> its item
         do {
             if (cur().word("CONSTRAINT")) {
                 advance();
@@ -878,7 +891,8 @@ Translation Parser::create() {
                     cols.append(quoteIdent(dottedName().last().text.toUpper()));
                 while (acceptSym(","));
                 expectSym(")");
-                items.append(QStringLiteral("PRIMARY KEY (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                items.append(QStringLiteral("PRIMARY KEY (") + cols.join(QStringLiteral(", ")) +
+                             QLatin1Char(')'));
                 keyColumns += cols;
                 continue;
             }
@@ -889,7 +903,8 @@ Translation Parser::create() {
                     cols.append(quoteIdent(dottedName().last().text.toUpper()));
                 while (acceptSym(","));
                 expectSym(")");
-                items.append(QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+                items.append(QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) +
+                             QLatin1Char(')'));
                 continue;
             }
             if (acceptWord("CHECK")) {
@@ -912,14 +927,15 @@ Translation Parser::create() {
             if (type == QLatin1String("LONG") && acceptWord("RAW"))
                 type = QStringLiteral("BLOB");
             else if (type == QLatin1String("RAW") || type == QLatin1String("LONG"))
-                type = type == QLatin1String("RAW") ? QStringLiteral("BLOB") : QStringLiteral("CLOB");
+                type =
+                    type == QLatin1String("RAW") ? QStringLiteral("BLOB") : QStringLiteral("CLOB");
             else if (type == QLatin1String("TIMESTAMP"))
                 type = QStringLiteral("DATE");
             static const QSet<QString> known = {
-                QStringLiteral("NUMBER"), QStringLiteral("INTEGER"), QStringLiteral("FLOAT"),
+                QStringLiteral("NUMBER"),   QStringLiteral("INTEGER"), QStringLiteral("FLOAT"),
                 QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"),
-                QStringLiteral("CHAR"), QStringLiteral("NCHAR"), QStringLiteral("DATE"),
-                QStringLiteral("BLOB"), QStringLiteral("CLOB"), QStringLiteral("NCLOB"),
+                QStringLiteral("CHAR"),     QStringLiteral("NCHAR"),   QStringLiteral("DATE"),
+                QStringLiteral("BLOB"),     QStringLiteral("CLOB"),    QStringLiteral("NCLOB"),
             };
             if (!known.contains(type))
                 unsupported(QStringLiteral("data type %1").arg(type));
@@ -1225,7 +1241,8 @@ Expr Parser::orExpr() {
     Expr left = finish(andExpr());
     while (acceptWord("OR")) {
         const Expr right = finish(andExpr());
-        left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" OR ") + right.sql + QLatin1Char(')');
+        left.sql =
+            QLatin1Char('(') + left.sql + QStringLiteral(" OR ") + right.sql + QLatin1Char(')');
         left.type = Type::Bool;
         left.columnRef = false;
     }
@@ -1236,7 +1253,8 @@ Expr Parser::andExpr() {
     Expr left = finish(notExpr());
     while (acceptWord("AND")) {
         const Expr right = finish(notExpr());
-        left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" AND ") + right.sql + QLatin1Char(')');
+        left.sql =
+            QLatin1Char('(') + left.sql + QStringLiteral(" AND ") + right.sql + QLatin1Char(')');
         left.type = Type::Bool;
         left.columnRef = false;
     }
@@ -1266,8 +1284,8 @@ Expr Parser::predicate() {
     for (;;) {
         const Token& tok = cur();
         static const QSet<QString> comparisons = {
-            QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("^="),
-            QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+            QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("^="),
+            QStringLiteral("<"), QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
         if (tok.type == Token::Symbol && comparisons.contains(tok.text)) {
             QString op = tok.text;
             if (op == QLatin1String("!=") || op == QLatin1String("^="))
@@ -1282,11 +1300,14 @@ Expr Parser::predicate() {
                 const QString q = queryText(false, nullptr);
                 expectSym(")");
                 if (op == QLatin1String("=") && !all)
-                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" IN (") + q + QStringLiteral("))");
+                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" IN (") + q +
+                               QStringLiteral("))");
                 else if (op == QLatin1String("<>") && all)
-                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" NOT IN (") + q + QStringLiteral("))");
+                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" NOT IN (") + q +
+                               QStringLiteral("))");
                 else
-                    unsupported(QStringLiteral("%1 %2 (subquery)").arg(op, all ? QStringLiteral("ALL") : QStringLiteral("ANY")));
+                    unsupported(QStringLiteral("%1 %2 (subquery)")
+                                    .arg(op, all ? QStringLiteral("ALL") : QStringLiteral("ANY")));
             } else {
                 const Expr right = finish(additive());
                 left.sql = QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') +
@@ -1297,7 +1318,8 @@ Expr Parser::predicate() {
             continue;
         }
         bool negated = false;
-        if (tok.word("NOT") && (peek().word("IN") || peek().word("LIKE") || peek().word("BETWEEN"))) {
+        if (tok.word("NOT") &&
+            (peek().word("IN") || peek().word("LIKE") || peek().word("BETWEEN"))) {
             advance();
             negated = true;
         }
@@ -1310,7 +1332,8 @@ Expr Parser::predicate() {
             else
                 list = exprList();
             expectSym(")");
-            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" IN (") + list + QStringLiteral("))");
+            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" IN (") + list +
+                       QStringLiteral("))");
         } else if (acceptWord("LIKE")) {
             const Expr pattern = finish(additive());
             QString sql = left.sql + notText + QStringLiteral(" LIKE ") + pattern.sql;
@@ -1321,12 +1344,13 @@ Expr Parser::predicate() {
             const Expr low = finish(additive());
             expectWord("AND");
             const Expr high = finish(additive());
-            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" BETWEEN ") + low.sql +
-                       QStringLiteral(" AND ") + high.sql + QLatin1Char(')');
+            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" BETWEEN ") +
+                       low.sql + QStringLiteral(" AND ") + high.sql + QLatin1Char(')');
         } else if (!negated && acceptWord("IS")) {
             const bool isNot = acceptWord("NOT");
             expectWord("NULL");
-            left.sql = QLatin1Char('(') + left.sql + (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+            left.sql = QLatin1Char('(') + left.sql +
+                       (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
         } else {
             if (negated)
                 failExpected(QStringLiteral("IN, LIKE or BETWEEN"));
@@ -1358,13 +1382,16 @@ Expr Parser::additive() {
             Type type = Type::Number;
             if (left.type == Type::Date && right.type == Type::Date)
                 type = Type::Number;
-            else if (left.type == Type::Date || (right.type == Type::Date && op == QLatin1String("+")))
+            else if (left.type == Type::Date ||
+                     (right.type == Type::Date && op == QLatin1String("+")))
                 type = Type::Date;
             else if (left.type == Type::Unknown || right.type == Type::Unknown)
                 type = Type::Unknown;
-            left = {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql +
-                        QLatin1Char(')'),
-                    type, {}, false};
+            left = {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') +
+                        right.sql + QLatin1Char(')'),
+                    type,
+                    {},
+                    false};
             continue;
         }
         return left;
@@ -1377,14 +1404,19 @@ Expr Parser::multiplicative() {
         if (cur().sym("*")) {
             advance();
             const Expr right = finish(unary());
-            left = {QLatin1Char('(') + finish(left).sql + QStringLiteral(" * ") + right.sql + QLatin1Char(')'),
-                    Type::Number, {}, false};
+            left = {QLatin1Char('(') + finish(left).sql + QStringLiteral(" * ") + right.sql +
+                        QLatin1Char(')'),
+                    Type::Number,
+                    {},
+                    false};
         } else if (cur().sym("/")) {
             advance();
             const Expr right = finish(unary());
-            left = {QStringLiteral("ORA_DIV(") + finish(left).sql + QStringLiteral(", ") + right.sql +
-                        QLatin1Char(')'),
-                    Type::Number, {}, false};
+            left = {QStringLiteral("ORA_DIV(") + finish(left).sql + QStringLiteral(", ") +
+                        right.sql + QLatin1Char(')'),
+                    Type::Number,
+                    {},
+                    false};
         } else {
             return left;
         }
@@ -1471,7 +1503,8 @@ Expr Parser::nameOrCall() {
         if (tok.text == QLatin1String("CASE"))
             return caseExpr();
         if (tok.text == QLatin1String("SYSDATE") || tok.text == QLatin1String("CURRENT_DATE") ||
-            tok.text == QLatin1String("SYSTIMESTAMP") || tok.text == QLatin1String("CURRENT_TIMESTAMP")) {
+            tok.text == QLatin1String("SYSTIMESTAMP") ||
+            tok.text == QLatin1String("CURRENT_TIMESTAMP")) {
             if (!peek().sym(".")) {
                 advance();
                 return {QStringLiteral("ORA_SYSDATE()"), Type::Date, {}, false};
@@ -1510,7 +1543,9 @@ Expr Parser::nameOrCall() {
             return functionCall(parts.at(0).text);
         if (const StoredUnit* unit = units_.findUnit(full)) {
             if (!unit->isFunction)
-                fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier (a procedure is not a function)").arg(full));
+                fail(QStringLiteral(
+                         "ORA-00904: \"%1\": invalid identifier (a procedure is not a function)")
+                         .arg(full));
             advance();
             QStringList args;
             if (!cur().sym(")")) {
@@ -1522,34 +1557,51 @@ Expr Parser::nameOrCall() {
             }
             expectSym(")");
             if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
-                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(full));
-            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) +
-                        QLatin1Char(')'),
-                    Type::Unknown, {}, false};
+                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                         .arg(full));
+            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') +
+                        args.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                    Type::Unknown,
+                    {},
+                    false};
         }
         fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
     }
     if (parts.size() >= 2) {
         const QString last = parts.last().text.toUpper();
-        if (!parts.last().quoted && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+        if (!parts.last().quoted &&
+            (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             QVector<NamePart> seq = parts.mid(0, parts.size() - 1);
             const QString name = objectName(seq);
             const QString fn = last == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_NEXTVAL")
-                                                                  : QStringLiteral("ORA_CURRVAL");
-            return {fn + QLatin1Char('(') + quoteString(name) + QLatin1Char(')'), Type::Number, {}, false};
+                                                                : QStringLiteral("ORA_CURRVAL");
+            return {fn + QLatin1Char('(') + quoteString(name) + QLatin1Char(')'),
+                    Type::Number,
+                    {},
+                    false};
         }
         if (const StoredUnit* unit = units_.findUnit(full)) {
             if (!unit->isFunction || unit->minArgs > 0)
-                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(full));
-            return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"), Type::Unknown, {}, false};
+                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                         .arg(full));
+            return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"),
+                    Type::Unknown,
+                    {},
+                    false};
         }
         if (units_.findVariable(full))
-            return {QStringLiteral("ORA_PKGVAR(") + quoteString(full) + QLatin1Char(')'), Type::Unknown, {}, false};
+            return {QStringLiteral("ORA_PKGVAR(") + quoteString(full) + QLatin1Char(')'),
+                    Type::Unknown,
+                    {},
+                    false};
     }
     if (parts.size() == 1 && !parts.at(0).quoted) {
         if (const StoredUnit* unit = units_.findUnit(full)) {
             if (unit->isFunction && unit->minArgs == 0)
-                return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"), Type::Unknown, {}, false};
+                return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"),
+                        Type::Unknown,
+                        {},
+                        false};
         }
     }
     // A column reference, optionally qualified by a table or alias (and a schema).
@@ -1557,7 +1609,8 @@ Expr Parser::nameOrCall() {
     if (parts.size() >= 3 && isSchema(parts.at(0))) {
         if (parts.size() > 3)
             fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
-        sql = quoteIdent(Translator::storedName(parts.at(0).text, parts.at(1).text)) + QLatin1Char('.') +
+        sql = quoteIdent(Translator::storedName(parts.at(0).text, parts.at(1).text)) +
+              QLatin1Char('.') +
               quoteIdent(parts.at(2).quoted ? parts.at(2).text : parts.at(2).text.toUpper());
     } else {
         if (parts.size() > 2)
@@ -1640,19 +1693,28 @@ Expr Parser::functionCall(const QString& name) {
                 failExpected(QStringLiteral("FROM"));
             } else {
                 expectSym(")");
-                return {QStringLiteral("ORA_TRIM('B', ' ', ") + first.sql + QLatin1Char(')'), Type::Text, {}, false};
+                return {QStringLiteral("ORA_TRIM('B', ' ', ") + first.sql + QLatin1Char(')'),
+                        Type::Text,
+                        {},
+                        false};
             }
         } else {
             first = finish(expr());
         }
         expectSym(")");
-        return {QStringLiteral("ORA_TRIM('%1', %2, %3)").arg(mode, character, first.sql), Type::Text, {}, false};
+        return {QStringLiteral("ORA_TRIM('%1', %2, %3)").arg(mode, character, first.sql),
+                Type::Text,
+                {},
+                false};
     }
     if (name == QLatin1String("EXTRACT")) {
         static const QHash<QString, QString> fields = {
-            {QStringLiteral("YEAR"), QStringLiteral("YYYY")},  {QStringLiteral("MONTH"), QStringLiteral("MM")},
-            {QStringLiteral("DAY"), QStringLiteral("DD")},     {QStringLiteral("HOUR"), QStringLiteral("HH24")},
-            {QStringLiteral("MINUTE"), QStringLiteral("MI")},  {QStringLiteral("SECOND"), QStringLiteral("SS")}};
+            {QStringLiteral("YEAR"), QStringLiteral("YYYY")},
+            {QStringLiteral("MONTH"), QStringLiteral("MM")},
+            {QStringLiteral("DAY"), QStringLiteral("DD")},
+            {QStringLiteral("HOUR"), QStringLiteral("HH24")},
+            {QStringLiteral("MINUTE"), QStringLiteral("MI")},
+            {QStringLiteral("SECOND"), QStringLiteral("SS")}};
         const QString field = cur().text;
         if (cur().type != Token::Word || !fields.contains(field))
             failExpected(QStringLiteral("YEAR, MONTH, DAY, HOUR, MINUTE or SECOND"));
@@ -1660,8 +1722,11 @@ Expr Parser::functionCall(const QString& name) {
         expectWord("FROM");
         const Expr source = finish(expr());
         expectSym(")");
-        return {QStringLiteral("TO_NUMBER(TO_CHAR_DATE(%1, '%2'))").arg(source.sql, fields.value(field)),
-                Type::Number, {}, false};
+        return {QStringLiteral("TO_NUMBER(TO_CHAR_DATE(%1, '%2'))")
+                    .arg(source.sql, fields.value(field)),
+                Type::Number,
+                {},
+                false};
     }
     if (name == QLatin1String("CAST")) {
         const Expr source = finish(expr());
@@ -1675,15 +1740,22 @@ Expr Parser::functionCall(const QString& name) {
             expectSym(")");
         }
         expectSym(")");
-        if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER") || type == QLatin1String("FLOAT"))
+        if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER") ||
+            type == QLatin1String("FLOAT"))
             return {QStringLiteral("TO_NUMBER(%1)").arg(source.sql), Type::Number, {}, false};
-        if (type == QLatin1String("VARCHAR2") || type == QLatin1String("VARCHAR") || type == QLatin1String("CHAR"))
+        if (type == QLatin1String("VARCHAR2") || type == QLatin1String("VARCHAR") ||
+            type == QLatin1String("CHAR"))
             return {source.type == Type::Date ? QStringLiteral("TO_CHAR_DATE(%1)").arg(source.sql)
                                               : QStringLiteral("TO_CHAR(%1)").arg(source.sql),
-                    Type::Text, {}, false};
+                    Type::Text,
+                    {},
+                    false};
         if (type == QLatin1String("DATE"))
-            return {source.type == Type::Date ? source.sql : QStringLiteral("TO_DATE(%1)").arg(source.sql),
-                    Type::Date, {}, false};
+            return {source.type == Type::Date ? source.sql
+                                              : QStringLiteral("TO_DATE(%1)").arg(source.sql),
+                    Type::Date,
+                    {},
+                    false};
         unsupported(QStringLiteral("CAST to %1").arg(type));
     }
 
@@ -1732,20 +1804,26 @@ Expr Parser::functionCall(const QString& name) {
         ++aggregates_;
         if (!cur().word("OVER"))
             fail(QStringLiteral("ORA-30484: missing window specification for this function"));
-        const Type type = (name == QLatin1String("LAG") || name == QLatin1String("LEAD") ||
-                           name == QLatin1String("FIRST_VALUE") || name == QLatin1String("LAST_VALUE")) &&
-                                  !types.isEmpty()
-                              ? types.first()
-                              : Type::Number;
-        return {name + QLatin1Char('(') + argText + QLatin1Char(')') + overClause(), type, {}, false};
+        const Type type =
+            (name == QLatin1String("LAG") || name == QLatin1String("LEAD") ||
+             name == QLatin1String("FIRST_VALUE") || name == QLatin1String("LAST_VALUE")) &&
+                    !types.isEmpty()
+                ? types.first()
+                : Type::Number;
+        return {
+            name + QLatin1Char('(') + argText + QLatin1Char(')') + overClause(), type, {}, false};
     }
     const auto found = dialectFunctions().constFind(name);
     if (found == dialectFunctions().constEnd()) {
         if (const StoredUnit* unit = units_.findUnit(name)) {
             if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
-                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
-            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + argText + QLatin1Char(')'),
-                    Type::Unknown, {}, false};
+                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                         .arg(name));
+            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + argText +
+                        QLatin1Char(')'),
+                    Type::Unknown,
+                    {},
+                    false};
         }
         fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name));
     }
@@ -1781,9 +1859,9 @@ Expr Parser::functionCall(const QString& name) {
         type = Type::Number;
     } else {
         type = Type::Text;
-        static const QSet<QString> numeric = {QStringLiteral("SIGN"), QStringLiteral("CEIL"),
-                                              QStringLiteral("FLOOR"), QStringLiteral("POWER"),
-                                              QStringLiteral("SQRT"), QStringLiteral("ASCII"),
+        static const QSet<QString> numeric = {QStringLiteral("SIGN"),   QStringLiteral("CEIL"),
+                                              QStringLiteral("FLOOR"),  QStringLiteral("POWER"),
+                                              QStringLiteral("SQRT"),   QStringLiteral("ASCII"),
                                               QStringLiteral("ORA_DIV")};
         if (numeric.contains(name))
             type = Type::Number;

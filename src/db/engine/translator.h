@@ -40,20 +40,20 @@ struct Translation {
     struct Step {
         enum Kind { Call, Assign, Sql };
         Kind kind = Sql;
-        QString name; // Call: unit name; Assign: variable name (upper case, dotted)
-        QString sql;  // Call: "SELECT arg1, arg2, ..." (empty when no argument);
-                      // Assign: "SELECT expr"; Sql: the statement
+        QString name;       // Call: unit name; Assign: variable name (upper case, dotted)
+        QString sql;        // Call: "SELECT arg1, arg2, ..." (empty when no argument);
+                            // Assign: "SELECT expr"; Sql: the statement
         bool query = false; // Sql step that returns rows (ignored)
     };
 
     Kind kind = Query;
     QString sql;
-    QStringList params;      // parameter names (upper case); ?1 is params[0]
+    QStringList params;        // parameter names (upper case); ?1 is params[0]
     QVector<bool> dateColumns; // Query: per result column, known to hold a date
     QVector<Step> steps;
-    bool hasHandler = false;       // EXCEPTION WHEN OTHERS THEN handlerSteps
-    QVector<Step> handlerSteps;    // run after the block's work is rolled back
-    bool handlerReraises = true;   // the handler ends with RAISE
+    bool hasHandler = false;     // EXCEPTION WHEN OTHERS THEN handlerSteps
+    QVector<Step> handlerSteps;  // run after the block's work is rolled back
+    bool handlerReraises = true; // the handler ends with RAISE
     QString sequence;
     qint64 start = 1;
     qint64 increment = 1;
