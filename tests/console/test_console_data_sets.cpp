@@ -1,6 +1,6 @@
 #include "console/console_data_sets.h"
 #include "console/error_table_report.h"
-#include "console_plant.h"
+#include "plant_database.h"
 #include "report/query_data_source.h"
 
 #include <QProcess>
@@ -44,14 +44,14 @@ void TestConsoleDataSets::linhasDoUsuario_data() {
 void TestConsoleDataSets::linhasDoUsuario() {
     QFETCH(QString, usuario);
     QFETCH(QStringList, linhas);
-    ConsolePlant plant(true, usuario);
+    PlantDatabase plant(true, usuario);
     ConsultasConsole c;
     c.Q_Empresa.Open();
     QCOMPARE(Coluna(c.Q_Empresa, QStringLiteral("DESCRICAO")), linhas);
 }
 
 void TestConsoleDataSets::linhaTodasEFornecedores() {
-    ConsolePlant plant;
+    PlantDatabase plant;
     ConsultasConsole c;
     c.Q_Empresa.Open();
     QVERIFY(c.Q_Empresa.Locate(QStringLiteral("DESCRICAO"), QStringLiteral("TODAS")));
@@ -83,7 +83,7 @@ void TestConsoleDataSets::linhaTodasEFornecedores() {
 }
 
 void TestConsoleDataSets::parametros() {
-    ConsolePlant plant;
+    PlantDatabase plant;
     ConsultasConsole c;
     c.Q_Parametros.ParamByName(QStringLiteral("codigo_empresa")).SetAsFloat(1);
     c.Q_Parametros.Open();
@@ -93,7 +93,7 @@ void TestConsoleDataSets::parametros() {
     QCOMPARE(c.Q_Parametros.FieldByName(QStringLiteral("HORA_INICIO_DIA")).AsString(),
              QStringLiteral("00:00"));
     QCOMPARE(c.Q_Parametros.FieldByName(QStringLiteral("HORA_TRANSACAO")).AsString(),
-             ConsolePlant::Scalar(QStringLiteral("select to_char(sysdate, 'HH24:MI') from dual"))
+             PlantDatabase::Scalar(QStringLiteral("select to_char(sysdate, 'HH24:MI') from dual"))
                  .toString());
     QCOMPARE(c.Q_Parametros.FieldByName(QStringLiteral("HABILITADO_UE")).AsInteger(), 0);
     QCOMPARE(c.Q_Parametros.FieldByName(QStringLiteral("TARA_CARRETILHA")).AsFloat(), 1.5);
@@ -104,16 +104,16 @@ void TestConsoleDataSets::parametros() {
     c.Q_ParametrosProducao.Open();
     QCOMPARE(c.Q_ParametrosProducao.RecordCount(), 1);
     // The default item's port wins over the station's.
-    ConsolePlant::Exec(QStringLiteral("update korva_pcp.parametro_balanca set porta = 'COM9'"));
-    ConsolePlant::Exec(QStringLiteral("update korva_pcp.parametro_balanca_item set porta = 'COM7' "
-                                      "where id_parametro_balanca_item = 1"));
+    PlantDatabase::Exec(QStringLiteral("update korva_pcp.parametro_balanca set porta = 'COM9'"));
+    PlantDatabase::Exec(QStringLiteral("update korva_pcp.parametro_balanca_item set porta = 'COM7' "
+                                       "where id_parametro_balanca_item = 1"));
     c.Q_ParametrosProducao.Open();
     QCOMPARE(c.Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA")).AsString(),
              QStringLiteral("COM7"));
     QCOMPARE(c.Q_ParametrosProducao.FieldByName(QStringLiteral("PORTA_IMPRESSORA_1")).AsString(),
-             ConsolePlant::Scalar(QStringLiteral("select porta_impressora_1 from "
-                                                 "korva_pcp.parametro_balanca where "
-                                                 "id_parametro_balanca = 1"))
+             PlantDatabase::Scalar(QStringLiteral("select porta_impressora_1 from "
+                                                  "korva_pcp.parametro_balanca where "
+                                                  "id_parametro_balanca = 1"))
                  .toString());
     QCOMPARE(
         c.Q_ParametrosProducao.FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger(),
@@ -132,11 +132,11 @@ void TestConsoleDataSets::parametros() {
              QStringLiteral("Esteira.DTR"));
 
     // A second automatic-exit process of the same group, and an automatic one left out.
-    ConsolePlant::Exec(QStringLiteral(
+    PlantDatabase::Exec(QStringLiteral(
         "insert into korva_pcp.linha_producao_processo (id_linha_producao_processo, "
         "id_linha_producao, id_processo, sequencia, pesagem_entrada, pesagem_saida, agrupar) "
         "values (16, 1, 1, 0, 'M', 'M', 'EMB')"));
-    ConsolePlant::Exec(QStringLiteral(
+    PlantDatabase::Exec(QStringLiteral(
         "insert into korva_pcp.linha_producao_processo (id_linha_producao_processo, "
         "id_linha_producao, id_processo, sequencia, pesagem_entrada, pesagem_saida, agrupar) "
         "values (17, 1, 1, 2, 'A', 'A', 'EMB')"));
@@ -170,7 +170,7 @@ void TestConsoleDataSets::leiturasDoDia_data() {
 void TestConsoleDataSets::leiturasDoDia() {
     QFETCH(int, linha);
     QFETCH(QStringList, leituras);
-    ConsolePlant plant;
+    PlantDatabase plant;
     const struct {
         int id;
         QVariant linha;
@@ -190,7 +190,7 @@ void TestConsoleDataSets::leiturasDoDia() {
         {907, 1, 999999, 0, 1, "ERROR_0001"},
     };
     for (const auto& l : log)
-        ConsolePlant::Exec(
+        PlantDatabase::Exec(
             QStringLiteral("insert into korva_pcp.producao_automatica (id_producao_automatica, "
                            "id_linha_producao, id_pre_etiqueta, data_criacao, mensagem_erro, "
                            "id_tabela_pcp, origem_automatica) values (:id, :linha, :pre, "
@@ -203,7 +203,7 @@ void TestConsoleDataSets::leiturasDoDia() {
              {"origem", l.origem}});
 
     ConsultasConsole c;
-    c.MainTable.ParamByName(QStringLiteral("data_criacao")).SetAsDate(ConsolePlant::Hoje());
+    c.MainTable.ParamByName(QStringLiteral("data_criacao")).SetAsDate(PlantDatabase::Hoje());
     c.MainTable.ParamByName(QStringLiteral("id_linha_producao")).SetAsFloat(linha);
     c.MainTable.Open();
     QCOMPARE(Coluna(c.MainTable, QStringLiteral("ID_PRODUCAO_AUTOMATICA")), leituras);
@@ -240,7 +240,7 @@ void TestConsoleDataSets::leiturasDoDia() {
 
 // The table of error codes: 30 rows in their order, empty samples stored as Null.
 void TestConsoleDataSets::tabelaDeErros() {
-    ConsolePlant plant(false);
+    PlantDatabase plant(false);
     ConsultasConsole c;
     c.Q_ListError.Open();
     QCOMPARE(c.Q_ListError.FieldNames(), (QStringList{"CODIGO", "DESCRICAO", "LABEL1", "LABEL2"}));
@@ -271,7 +271,7 @@ void TestConsoleDataSets::tabelaDeErros() {
 
 // The table printed to a PDF file: Letter paper, title, headings, every code, the footer.
 void TestConsoleDataSets::relatorioTabelaDeErros() {
-    ConsolePlant plant(false);
+    PlantDatabase plant(false);
     ConsultasConsole c;
     c.Q_ListError.Open();
     report::Report r;

@@ -1,5 +1,6 @@
 #include "console/console_statements.h"
-#include "console_plant.h"
+#include "db/datetime.h"
+#include "plant_database.h"
 
 #include <QtTest>
 
@@ -38,15 +39,15 @@ private:
     db::Query& Abre(const QString& nome, const QVariantMap& parametros);
     static void Executa(const QStringList& instrucoes);
 
-    std::unique_ptr<ConsolePlant> plant_;
+    std::unique_ptr<PlantDatabase> plant_;
     std::unique_ptr<ConsultasAquisicao> consultas_;
     double hoje_ = 0;
 };
 
 void TestConsoleStatements::init() {
-    plant_ = std::make_unique<ConsolePlant>();
+    plant_ = std::make_unique<PlantDatabase>();
     consultas_ = std::make_unique<ConsultasAquisicao>();
-    hoje_ = ConsolePlant::Hoje();
+    hoje_ = PlantDatabase::Hoje();
 }
 
 void TestConsoleStatements::cleanup() {
@@ -66,7 +67,7 @@ db::Query& TestConsoleStatements::Abre(const QString& nome, const QVariantMap& p
 
 void TestConsoleStatements::Executa(const QStringList& instrucoes) {
     for (const QString& sql : instrucoes)
-        ConsolePlant::Exec(sql);
+        PlantDatabase::Exec(sql);
 }
 
 // One call copies the database name, the lines and every declared parameter.
@@ -293,7 +294,7 @@ void TestConsoleStatements::balancasNumeradasPorPorta() {
                  {94, nullptr, "10.0.0.6", 1},
                  {95, "/dev/ttyS2", nullptr, 0}};
     for (const auto& i : itens)
-        ConsolePlant::Exec(
+        PlantDatabase::Exec(
             QStringLiteral(
                 "insert into korva_pcp.parametro_balanca_item (id_parametro_balanca_item, "
                 "id_parametro_balanca, id_balanca, padrao, comunicacao, porta, ip, "
@@ -466,7 +467,7 @@ void TestConsoleStatements::loteSeparacaoUltimoDoDia() {
     const double data = hoje_ + 0.25;
     for (const auto& [id, seq, dia] :
          {std::tuple{10, 1, data}, std::tuple{11, 2, data}, std::tuple{12, 1, data - 1}})
-        ConsolePlant::Exec(
+        PlantDatabase::Exec(
             QStringLiteral("insert into korva_pcp.lote_separacao (id_lote_separacao, "
                            "codigo_empresa, data_lote, sequencial_produto, "
                            "sequencia_lote) values (:id, 1, :data, 1004, :seq)"),
@@ -518,7 +519,7 @@ void TestConsoleStatements::preEtiquetaTotaisDoLote() {
     for (const auto& [id, lote, peso, seq, amostra] :
          {std::tuple{100007, 20, 20.0, 1, 1}, std::tuple{100008, 20, 25.5, 2, 0},
           std::tuple{100009, 21, 30.0, 1, 0}, std::tuple{100010, 0, 10.0, 1, 0}})
-        ConsolePlant::Exec(
+        PlantDatabase::Exec(
             QStringLiteral("update korva_pcp.pre_etiqueta set id_tabela_pcp = 5006, "
                            "id_lote_separacao = :lote, peso_liquido = :peso, "
                            "sequencia_etiqueta = :seq, amostra = :amostra, "
@@ -709,10 +710,10 @@ void TestConsoleStatements::validarEtiquetaContaCabecas() {
     // Three carcasses of today's slaughter (EX, NR, CL) and one of yesterday's.
     for (const auto& [id, lote, resultado] : {std::tuple{1, 1, "EX"}, std::tuple{2, 1, "NR"},
                                               std::tuple{3, 1, "CL"}, std::tuple{4, 2, "EX"}}) {
-        ConsolePlant::Exec(QStringLiteral("insert into korva_pec.carcaca_pesagem "
-                                          "(id_carcaca_pesagem, peso) values (:id, 250)"),
-                           {{"id", id}});
-        ConsolePlant::Exec(
+        PlantDatabase::Exec(QStringLiteral("insert into korva_pec.carcaca_pesagem "
+                                           "(id_carcaca_pesagem, peso) values (:id, 250)"),
+                            {{"id", id}});
+        PlantDatabase::Exec(
             QStringLiteral("insert into korva_pec.registro_abate (id_registro_abate, "
                            "codigo_empresa, id_lote_abate, id_carcaca_pesagem, "
                            "resultado_classificacao) values (:id, 1, :lote, :id, :r)"),

@@ -1,9 +1,10 @@
 #include "console/production_console.h"
 #include "console/readings_grid_model.h"
-#include "console_plant.h"
+#include "db/datetime.h"
 #include "dialogs/exception_guard.h"
 #include "dialogs/preview.h"
 #include "peripherals/packet_splitter.h"
+#include "plant_database.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -61,7 +62,7 @@ private:
     static void EscolheLinha(TF_ProducaoAutomatizada* c, const QString& descricao);
     static void Log(int id, int linha, const QVariant& preEtiqueta, const QString& mensagem);
 
-    std::unique_ptr<ConsolePlant> plant_;
+    std::unique_ptr<PlantDatabase> plant_;
     QPointer<TF_ProducaoAutomatizada> console_;
     QStringList erros_;
 };
@@ -73,7 +74,7 @@ void TestProductionConsole::initTestCase() {
 
 void TestProductionConsole::init() {
     erros_.clear();
-    plant_ = std::make_unique<ConsolePlant>();
+    plant_ = std::make_unique<PlantDatabase>();
     TF_ProducaoAutomatizada::CriaThreadLeitura = nullptr;
 }
 
@@ -102,14 +103,14 @@ void TestProductionConsole::EscolheLinha(TF_ProducaoAutomatizada* c, const QStri
 
 void TestProductionConsole::Log(int id, int linha, const QVariant& preEtiqueta,
                                 const QString& mensagem) {
-    ConsolePlant::Exec(QStringLiteral("insert into korva_pcp.producao_automatica "
-                                      "(id_producao_automatica, id_linha_producao, "
-                                      "id_pre_etiqueta, data_criacao, mensagem_erro) values (:id, "
-                                      ":linha, :pre, trunc(sysdate) + :id / 100000, :msg)"),
-                       {{"id", id},
-                        {"linha", linha},
-                        {"pre", preEtiqueta},
-                        {"msg", mensagem.isEmpty() ? QVariant() : QVariant(mensagem)}});
+    PlantDatabase::Exec(QStringLiteral("insert into korva_pcp.producao_automatica "
+                                       "(id_producao_automatica, id_linha_producao, "
+                                       "id_pre_etiqueta, data_criacao, mensagem_erro) values (:id, "
+                                       ":linha, :pre, trunc(sysdate) + :id / 100000, :msg)"),
+                        {{"id", id},
+                         {"linha", linha},
+                         {"pre", preEtiqueta},
+                         {"msg", mensagem.isEmpty() ? QVariant() : QVariant(mensagem)}});
 }
 
 void TestProductionConsole::aoExibir_data() {
@@ -126,9 +127,9 @@ void TestProductionConsole::aoExibir() {
     QFETCH(QString, primeiraLinha);
     QFETCH(QString, titulo);
     if (!primeiraLinha.isEmpty())
-        ConsolePlant::Exec(QStringLiteral("update korva_pcp.linha_producao set descricao = :d "
-                                          "where id_linha_producao = 3"),
-                           {{"d", primeiraLinha}});
+        PlantDatabase::Exec(QStringLiteral("update korva_pcp.linha_producao set descricao = :d "
+                                           "where id_linha_producao = 3"),
+                            {{"d", primeiraLinha}});
     TF_ProducaoAutomatizada* c = Abre();
     QCOMPARE(F_ProducaoAutomatizada, c);
     QCOMPARE(c->windowTitle(), titulo);
@@ -140,7 +141,7 @@ void TestProductionConsole::aoExibir() {
     // Five entries, none chosen yet: the start panel waits for a line.
     QCOMPARE(c->DBLookupComboBox1->count(), 5);
     QCOMPARE(c->DBLookupComboBox1->currentText(), QString());
-    QCOMPARE(c->cxDateEdit1->date(), db::fromDateTimeNumber(ConsolePlant::Hoje()).date());
+    QCOMPARE(c->cxDateEdit1->date(), db::fromDateTimeNumber(PlantDatabase::Hoje()).date());
     QCOMPARE(c->edtestacao->text(), QStringLiteral("DEMO-ESTACAO"));
     QCOMPARE(c->TextoEstacao(), QStringLiteral("DEMO-ESTACAO"));
     QVERIFY(!c->edtestacao->isEnabled());
@@ -387,7 +388,7 @@ void TestProductionConsole::gradeDoDia() {
         for (int col : {0, 10})
             QCOMPARE(m->data(m->index(r, col), Qt::BackgroundRole).value<QColor>(), cores.at(r));
     const QStringList caixa900{
-        db::fromDateTimeNumber(ConsolePlant::Hoje()).toString(QStringLiteral("dd/MM/yyyy")) +
+        db::fromDateTimeNumber(PlantDatabase::Hoje()).toString(QStringLiteral("dd/MM/yyyy")) +
             QStringLiteral(" 06:00:00"),
         "100092",
         "1234",
@@ -463,7 +464,7 @@ void TestProductionConsole::tabelaDeErrosCarregaLogoUmaVez() {
     QByteArray png;
     QBuffer buffer(&png);
     outro.save(&buffer, "PNG");
-    ConsolePlant::Exec(QStringLiteral("update korva_fis.empresa set logotipo = :l"), {{"l", png}});
+    PlantDatabase::Exec(QStringLiteral("update korva_fis.empresa set logotipo = :l"), {{"l", png}});
     paginas = 0;
     fechaPreview();
     QTest::mouseClick(c->btnTabelaErros, Qt::LeftButton);

@@ -11,6 +11,7 @@
 #include "dialogs/pesquisa_global5_report.h"
 #include "dialogs/preview.h"
 #include "dialogs/standard_message.h"
+#include "modal_dialog.h"
 #include "plant_database.h"
 
 #include <QCheckBox>

@@ -3,7 +3,9 @@
 #include "dialogs/error_dialog.h"
 #include "dialogs/exception_guard.h"
 #include "dialogs/query_table_model.h"
+#include "modal_dialog.h"
 #include "plant_database.h"
+#include "recording_dialogs.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -16,17 +18,6 @@
 #include <QToolButton>
 
 namespace {
-
-class RecordingDialogs : public DialogService {
-public:
-    QStringList texts;
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, QMessageBox::Icon,
-                                           QMessageBox::StandardButtons) override {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    void standardMessage(const QString& text, int, bool) override { texts << text; }
-};
 
 // An inconsistency noted by the accounting integration for the session's user.
 void addInconsistency(int chave, const QString& especie, const QString& descricao) {
@@ -150,8 +141,8 @@ private slots:
         setExceptionHandler([&](QObject* s, const QString& m) { erro.Translate(s, m); });
         plant_.reset(); // no "Data_Base" any more
         QVERIFY(!guarded([] { throw std::runtime_error("Falha original"); }));
-        QCOMPARE(dialogs.texts.size(), 1);
-        QVERIFY(dialogs.texts.first().startsWith(QStringLiteral("Falha original")));
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY(dialogs.texts().first().startsWith(QStringLiteral("Falha original")));
         QVERIFY(!erro.isVisible());
     }
 

@@ -5,6 +5,7 @@
 #include "dialogs/exception_guard.h"
 #include "dialogs/standard_message.h"
 #include "modal_dialog.h"
+#include "recording_dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,29 +18,14 @@
 #include <functional>
 #include <thread>
 
-namespace {
-
-// Records boxes instead of showing them.
-class RecordingDialogs : public DialogService {
-public:
-    QStringList texts;
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, QMessageBox::Icon,
-                                           QMessageBox::StandardButtons) override {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    void standardMessage(const QString& text, int, bool) override { texts << text; }
-};
-
-} // namespace
-
 class TestMessages : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() {
         QVERIFY(settingsDir_.isValid());
-        qputenv("PRODUCAO_AUTOMATIZADA_CONFIG", settingsDir_.filePath(QStringLiteral("instalacao.ini")).toLocal8Bit());
+        qputenv("PRODUCAO_AUTOMATIZADA_CONFIG",
+                settingsDir_.filePath(QStringLiteral("instalacao.ini")).toLocal8Bit());
     }
     void cleanup() {
         DialogService::install(nullptr);
@@ -159,11 +145,11 @@ private slots:
         QCOMPARE(handled,
                  (QStringList{QStringLiteral("ORA-00001: único"), QStringLiteral("ação inválida"),
                               QStringLiteral("Erro desconhecido.")}));
-        QVERIFY(dialogs.texts.isEmpty());
+        QVERIFY(dialogs.texts().isEmpty());
         guarded([] { throw std::runtime_error("falha no tratamento"); });
-        QCOMPARE(dialogs.texts.size(), 1);
-        QVERIFY(dialogs.texts.first().contains(QStringLiteral("falha no tratamento")));
-        QVERIFY(dialogs.texts.first().contains(QStringLiteral("tratador quebrado")));
+        QCOMPARE(dialogs.texts().size(), 1);
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("falha no tratamento")));
+        QVERIFY(dialogs.texts().first().contains(QStringLiteral("tratador quebrado")));
     }
 
 private:

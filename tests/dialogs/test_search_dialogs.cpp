@@ -5,7 +5,9 @@
 #include "dialogs/pesquisa_global5.h"
 #include "dialogs/pesquisa_global5_report.h"
 #include "dialogs/query_table_model.h"
+#include "modal_dialog.h"
 #include "plant_database.h"
+#include "recording_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,17 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-class RecordingDialogs : public DialogService {
-public:
-    QStringList texts;
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, QMessageBox::Icon,
-                                           QMessageBox::StandardButtons) override {
-        texts << text;
-        return QMessageBox::Ok;
-    }
-    void standardMessage(const QString& text, int, bool) override { texts << text; }
-};
 
 // Closes a modal dialog left open (a dialog expected to close by itself), for as long as the
 // object lives.
@@ -83,7 +74,7 @@ private slots:
     void cleanup() {
         DialogService::install(nullptr);
         setExceptionHandler({});
-        dialogs_.texts.clear();
+        dialogs_.clear();
         plant_.reset();
     }
 
@@ -237,7 +228,7 @@ private slots:
             QCOMPARE(dialog.Query.SQLText().count(QStringLiteral("order by")), 1);
             const QString before = dialog.Query.SQLText();
             dialog.DoOrderBy(QStringLiteral("NAO_EXISTE"));
-            QCOMPARE(dialogs_.texts, QStringList{QStringLiteral("Erro no filtro!")});
+            QCOMPARE(dialogs_.texts(), QStringList{QStringLiteral("Erro no filtro!")});
             QCOMPARE(dialog.Query.SQLText(), before);
             QCOMPARE(dialog.Model->rowCount(), 8);
             dialog.Grid->setCurrentIndex(dialog.Model->index(1, 0)); // "LINHA 02 - APLIPACK"
@@ -283,8 +274,9 @@ private slots:
             dialog.CB_Ativos->setChecked(false);
             QCOMPARE(shownIds(dialog), (QList<int>{5, 8}));
             dialog.CB_Inativos->setChecked(false);
-            QCOMPARE(dialogs_.texts, QStringList{QStringLiteral(
-                                         "Informe uma das situações, \"Ativo\" ou \"Inativo\" !")});
+            QCOMPARE(dialogs_.texts(),
+                     QStringList{
+                         QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !")});
             QCOMPARE(shownIds(dialog), (QList<int>{5, 8}));
             dialog.CB_Ativos->setChecked(true);
             dialog.CB_Inativos->setChecked(true);

@@ -11,6 +11,7 @@
 #include "host/data_module.h"
 #include "host/library.h"
 #include "plant_fixture.h"
+#include "recording_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,17 +25,6 @@ extern TF_Erro* F_Erro;
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
 
 namespace {
-
-class RecordingDialogs : public DialogService {
-public:
-    QStringList texts;
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, QMessageBox::Icon,
-                                           QMessageBox::StandardButtons) override {
-        texts.append(text);
-        return QMessageBox::Ok;
-    }
-    void standardMessage(const QString& text, int, bool) override { texts.append(text); }
-};
 
 qint64 secondOf(const QDateTime& t) {
     return t.toSecsSinceEpoch();
@@ -66,7 +56,7 @@ private:
 
 void TestLibrary::init() {
     plant_ = std::make_unique<PlantFixture>(true);
-    dialogs_.texts.clear();
+    dialogs_.clear();
     DialogService::install(&dialogs_);
     LibraryLoad();
 }
@@ -173,7 +163,7 @@ void TestLibrary::modalOpeningChecksTheServerClock() {
     // The server's clock and ours are read a moment apart; a run that crossed a second is
     // repeated, so that the boundary is checked exactly.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        dialogs_.texts.clear();
+        dialogs_.clear();
         bool shown = false;
         QTimer closer;
         closer.setInterval(5);
@@ -192,7 +182,7 @@ void TestLibrary::modalOpeningChecksTheServerClock() {
         if (secondOf(before) != secondOf(after) && attempt < 4)
             continue;
         QCOMPARE(shown, opens);
-        QCOMPARE(dialogs_.texts, opens ? QStringList() : QStringList{TextoRelogioDivergente()});
+        QCOMPARE(dialogs_.texts(), opens ? QStringList() : QStringList{TextoRelogioDivergente()});
         QVERIFY(!F_ProducaoAutomatizada); // destroyed before returning in both cases
         return;
     }
@@ -207,7 +197,7 @@ void TestLibrary::nonModalOpeningsMakeNewConsoles() {
     QPointer<TF_ProducaoAutomatizada> second(F_ProducaoAutomatizada);
     QVERIFY(first && second && first != second);
     QVERIFY(first->isVisible() && second->isVisible());
-    QVERIFY(dialogs_.texts.isEmpty());
+    QVERIFY(dialogs_.texts().isEmpty());
     second->close();
     QTRY_VERIFY(!second); // releases itself on close
     QVERIFY(first);

@@ -13,6 +13,7 @@
 #include "dialogs/standard_message.h"
 #include "host/language_dispatcher.h"
 #include "peripherals/port_routines.h"
+#include "recording_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,23 +30,6 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <memory>
-
-namespace {
-
-// Records the boxes instead of showing them.
-class RecordingDialogs : public DialogService {
-public:
-    QStringList boxes; // caption, then text
-    QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
-                                           QMessageBox::Icon,
-                                           QMessageBox::StandardButtons) override {
-        boxes << caption << text;
-        return QMessageBox::Ok;
-    }
-    void standardMessage(const QString& text, int, bool) override { boxes << text; }
-};
-
-} // namespace
 
 class TestTranslations : public QObject {
     Q_OBJECT
@@ -208,7 +192,7 @@ void TestTranslations::openWindowsFollowTheLanguage() {
                     form.B_Sair->text(),
                     message.btnSim->text(),
                     preview.SpeedButton3->toolTip()} +
-        dialogs.boxes +
+        dialogs.captionsAndTexts() +
         QStringList{
             console.Label1->text(), console.edtprogresso->text(),
             console.cxGrid1->model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),

@@ -1,14 +1,13 @@
 #pragma once
 
-// Shared fixtures of the peripheral tests: a dialog service that records the boxes instead of
-// showing them, and pseudo-terminal pairs that play serial devices.
+// Shared fixtures of the peripheral tests: the recording dialog service, and pseudo-terminal
+// pairs that play serial devices.
 
-#include "dialogs/dialog_service.h"
+#include "recording_dialogs.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -19,41 +18,6 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
-
-class CapturingDialogs : public DialogService {
-public:
-    struct Box {
-        QString text;
-        QString caption;
-        QMessageBox::Icon icon;
-    };
-
-    QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
-                                           QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons) override {
-        QMutexLocker lock(&mutex);
-        boxes.push_back({text, caption, icon});
-        return QMessageBox::Ok;
-    }
-    void standardMessage(const QString& text, int, bool) override {
-        QMutexLocker lock(&mutex);
-        boxes.push_back({text, QString(), QMessageBox::NoIcon});
-    }
-    QStringList texts() {
-        QMutexLocker lock(&mutex);
-        QStringList t;
-        for (const Box& b : boxes)
-            t << b.text;
-        return t;
-    }
-    void clear() {
-        QMutexLocker lock(&mutex);
-        boxes.clear();
-    }
-
-    QMutex mutex;
-    QList<Box> boxes;
-};
 
 // A pseudo-terminal pair in raw mode: the test writes into `master`, the code under test opens
 // the slave device as its serial port.

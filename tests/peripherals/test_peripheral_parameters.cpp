@@ -48,7 +48,7 @@ private:
     QTemporaryDir tmp;
     sqlite3* handle = nullptr;
     std::unique_ptr<db::Database> database;
-    CapturingDialogs dialogs;
+    RecordingDialogs dialogs;
 };
 
 void TestPeripheralParameters::initTestCase() {

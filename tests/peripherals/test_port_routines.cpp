@@ -46,7 +46,7 @@ private slots:
 private:
     QString comPath(int n) const { return prefix + QString::number(n - 1); }
 
-    CapturingDialogs dialogs;
+    RecordingDialogs dialogs;
     QTemporaryDir tmp;
     QString prefix;
 };

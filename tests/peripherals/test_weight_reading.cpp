@@ -52,7 +52,7 @@ private slots:
     void balancaDeRedeNoLoopback();
 
 private:
-    CapturingDialogs dialogs;
+    RecordingDialogs dialogs;
 };
 
 void TestWeightReading::leituraGenerica_data() {

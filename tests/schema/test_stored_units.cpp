@@ -1,7 +1,7 @@
 // The plant schema: DDL and demo plant load, and the stored units behave as schema/README.md
 // documents, called the way the system calls them (through the data access layer).
 
-#include "../db/plant_fixture.h"
+#include "plant_fixture.h"
 
 #include "db/database.h"
 #include "db/datetime.h"

@@ -31,15 +31,16 @@ public:
 private:
     static QString templatePath(bool withDemo) {
         static QTemporaryDir templates;
-        const QString path = templates.filePath(withDemo ? QStringLiteral("demo.db") : QStringLiteral("schema.db"));
+        const QString path =
+            templates.filePath(withDemo ? QStringLiteral("demo.db") : QStringLiteral("schema.db"));
         if (!QFile::exists(path)) {
             sqlite3* handle = db::engine::openPlantFile(path, QStringLiteral("KORVA"), true);
             db::engine::Session& session = *db::engine::Session::of(handle);
             db::engine::createPlantSchema(session);
             if (withDemo)
                 db::engine::loadDemoPlant(session);
-            sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr, nullptr,
-                         nullptr);
+            sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE",
+                         nullptr, nullptr, nullptr);
             db::engine::closePlantFile(handle);
         }
         return path;
