@@ -1803,7 +1803,7 @@ Expr Parser::functionCall(const QString& name) {
     if (windowFunctions().contains(name)) {
         ++aggregates_;
         if (!cur().word("OVER"))
-            fail(QStringLiteral("ORA-30484: missing window specification for this function"));
+            fail(QStringLiteral("ORA-30484: this function needs an OVER (...) clause"));
         const Type type =
             (name == QLatin1String("LAG") || name == QLatin1String("LEAD") ||
              name == QLatin1String("FIRST_VALUE") || name == QLatin1String("LAST_VALUE")) &&
