@@ -99,41 +99,7 @@ select nvl(t.Producao,'') PRODUCAO, nvl(t.reprocessamento,'') REPROCESSAMENTO,
 
 // The station's peripheral parameters for its default scale item.
 QString textoParametrosProducao() {
-    static const char* const itemEstacao[] = {"PBI.COMANDO_LEITURA_BALANCA",
-                                              "PBI.PROTOCOLO_CAPTURA_PESO",
-                                              "P.TROCAR_PROD_BALANCA_ZERADA",
-                                              "PBI.COMUNICACAO",
-                                              "PBI.id_parametro_balanca_item",
-                                              "PBI.detectar_porta_serial",
-                                              "PBI.IP",
-                                              "PBI.IP_PORTA",
-                                              "P.PORTA_IMPRESSORA_1",
-                                              "P.PORTA_IMPRESSORA_2",
-                                              "P.TERMINAL_DIF",
-                                              "PBI.ID_PARAMETRO_BALANCA_ITEM",
-                                              "NVL(PBI.TAMANHO_BUFFER,0) TAMANHO_BUFFER"};
-
-    QStringList colunas;
-    for (const char* c : ColunasItemSobreEstacao())
-        colunas << QStringLiteral("NVL(PBI.%1, P.%1) %1").arg(QLatin1String(c));
-    colunas << QStringLiteral("NVL(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA")
-            << QStringLiteral("NVL(B.ROTINA, 'G') ROTINA");
-    for (const char* c : ColunasEstacao())
-        colunas << QStringLiteral("P.") + QLatin1String(c);
-    for (const char* c : itemEstacao)
-        colunas << QLatin1String(c);
-    for (const char* c : ColunasEstacaoLeitor2())
-        colunas << QStringLiteral("P.") + QLatin1String(c);
-    return QStringLiteral("SELECT /*ROTINASBALANCA*/\n       ") +
-           colunas.join(QStringLiteral(",\n       ")) +
-           QStringLiteral("\n  FROM KORVA_PCP.PARAMETRO_BALANCA P\n"
-                          "  LEFT JOIN KORVA_PCP.PARAMETRO_BALANCA_ITEM PBI\n"
-                          "    ON P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA\n"
-                          "  LEFT JOIN KORVA_PCP.BALANCA B\n"
-                          "    ON PBI.ID_BALANCA = B.ID_BALANCA\n"
-                          " WHERE P.ESTACAO = :NOME_ESTACAO\n"
-                          "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-                          "   AND NVL(PBI.PADRAO,1) = 1");
+    return InstrucaoPerifericoEstacao(false) + QStringLiteral("   AND NVL(PBI.PADRAO,1) = 1");
 }
 
 const char* const TextoQ_ParametrosPLC =

@@ -7,7 +7,7 @@
 namespace {
 
 // Columns where the scale item's value wins over the station's value of the same name.
-const char* const ColunasItemSobreEstacaoLista[] = {
+const char* const ColunasItemSobreEstacao[] = {
     "ARMAZENA_BUFFER",
     "BITS_DADOS",
     "BITS_PARADA",
@@ -32,7 +32,7 @@ const char* const ColunasItemSobreEstacaoLista[] = {
     "VARIACAO_VERIFICACAO_PESO",
 };
 
-const char* const ColunasEstacaoLista[] = {
+const char* const ColunasEstacao[] = {
     "UTILIZA_ESTABILIZACAO_BALANCAO",
     "PORTA_LEITOR",
     "TIPO_LEITOR",
@@ -94,7 +94,7 @@ const char* const ColunasItemEstacao[] = {
     "NVL(PBI.TAMANHO_BUFFER, 0) TAMANHO_BUFFER",
 };
 
-const char* const ColunasEstacaoLeitor2Lista[] = {
+const char* const ColunasEstacaoLeitor2[] = {
     "ENVIAR_FEEDBACK_LEITOR_SERIAL",
     "TIPO_LEITOR_2",
     "PORTA_LEITOR_2",
@@ -153,18 +153,6 @@ private:
 
 } // namespace
 
-std::span<const char* const> ColunasItemSobreEstacao() {
-    return ColunasItemSobreEstacaoLista;
-}
-
-std::span<const char* const> ColunasEstacao() {
-    return ColunasEstacaoLista;
-}
-
-std::span<const char* const> ColunasEstacaoLeitor2() {
-    return ColunasEstacaoLeitor2Lista;
-}
-
 TParidadePeriferico ParidadeDoTexto(const QString& texto) {
     const QString t = texto.toUpper();
     if (t == QLatin1String("NENHUM"))
@@ -189,30 +177,35 @@ TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual) 
     return atual;
 }
 
-QString InstrucaoParametrizacaoPeriferico(bool itemInformado) {
+QString InstrucaoPerifericoEstacao(bool comItemSobreModelo) {
     QStringList colunas;
-    for (const char* c : ColunasItemSobreEstacaoLista)
+    for (const char* c : ColunasItemSobreEstacao)
         colunas << QStringLiteral("NVL(PBI.%1, P.%1) %1").arg(QLatin1String(c));
     colunas << QStringLiteral("NVL(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA")
             << QStringLiteral("NVL(B.ROTINA, 'G') ROTINA");
-    for (const char* c : ColunasEstacaoLista)
+    for (const char* c : ColunasEstacao)
         colunas << QStringLiteral("P.") + QLatin1String(c);
     for (const char* c : ColunasItemEstacao)
         colunas << QLatin1String(c);
-    for (const char* c : ColunasEstacaoLeitor2Lista)
+    for (const char* c : ColunasEstacaoLeitor2)
         colunas << QStringLiteral("P.") + QLatin1String(c);
-    for (const char* c : ColunasItemSobreModelo)
-        colunas << QStringLiteral("NVL(PBI.%1, B.%1) %1").arg(QLatin1String(c));
+    if (comItemSobreModelo) {
+        for (const char* c : ColunasItemSobreModelo)
+            colunas << QStringLiteral("NVL(PBI.%1, B.%1) %1").arg(QLatin1String(c));
+    }
+    return QStringLiteral("SELECT /*ROTINASBALANCA*/\n       ") +
+           colunas.join(QStringLiteral(",\n       ")) +
+           QStringLiteral("\n  FROM KORVA_PCP.PARAMETRO_BALANCA P\n"
+                          "  LEFT JOIN KORVA_PCP.PARAMETRO_BALANCA_ITEM PBI\n"
+                          "    ON P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA\n"
+                          "  LEFT JOIN KORVA_PCP.BALANCA B\n"
+                          "    ON PBI.ID_BALANCA = B.ID_BALANCA\n"
+                          " WHERE P.ESTACAO = :NOME_ESTACAO\n"
+                          "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n");
+}
 
-    QString sql = QStringLiteral("SELECT /*ROTINASBALANCA*/\n       ") +
-                  colunas.join(QStringLiteral(",\n       ")) +
-                  QStringLiteral("\n  FROM KORVA_PCP.PARAMETRO_BALANCA P\n"
-                                 "  LEFT JOIN KORVA_PCP.PARAMETRO_BALANCA_ITEM PBI\n"
-                                 "    ON P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA\n"
-                                 "  LEFT JOIN KORVA_PCP.BALANCA B\n"
-                                 "    ON PBI.ID_BALANCA = B.ID_BALANCA\n"
-                                 " WHERE P.ESTACAO = :NOME_ESTACAO\n"
-                                 "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n");
+QString InstrucaoParametrizacaoPeriferico(bool itemInformado) {
+    QString sql = InstrucaoPerifericoEstacao(true);
     if (itemInformado)
         sql += QStringLiteral("   AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ITEM_BALANCA");
     else

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <span>
-
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -125,13 +123,11 @@ TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual);
 
 // The statement that loads the parametrisation (parameters NOME_ESTACAO, CODIGO_EMPRESA,
 // ITEM_BALANCA), in its form for a given scale item or for the station's default item.
-// Columns of the station's peripheral parameters that every statement reading them shares:
-// those where the scale item's value wins over the station's, the station's own, and the
-// station's second reader.
-std::span<const char* const> ColunasItemSobreEstacao();
-std::span<const char* const> ColunasEstacao();
-std::span<const char* const> ColunasEstacaoLeitor2();
-
+// The station's peripheral parameters for its scale items: the columns and joins every statement
+// reading them shares, up to the station and company conditions (:NOME_ESTACAO,
+// :CODIGO_EMPRESA); the caller adds the item condition. With `comItemSobreModelo` the columns
+// where the item's value wins over the scale model's come too.
+QString InstrucaoPerifericoEstacao(bool comItemSobreModelo);
 QString InstrucaoParametrizacaoPeriferico(bool itemInformado);
 
 // The parametrisation of a workstation of a company, for the scale item `ItemBalanca` or, with
