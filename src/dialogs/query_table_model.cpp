@@ -1,5 +1,7 @@
 #include "dialogs/query_table_model.h"
 
+#include "report/query_data_source.h"
+
 #include "db/query.h"
 
 QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -40,23 +42,7 @@ void QueryTableModel::rebuildColumns() {
 
 void QueryTableModel::Load(db::Query& query) {
     beginResetModel();
-    fields_ = query.FieldNames();
-    values_.clear();
-    texts_.clear();
-    values_.reserve(query.RecordCount());
-    texts_.reserve(query.RecordCount());
-    for (query.First(); !query.Eof(); query.Next()) {
-        QVariantList values;
-        QStringList texts;
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            db::Field& f = query.Fields(i);
-            values.append(f.Value());
-            texts.append(f.IsNull() ? QString() : f.AsString());
-        }
-        values_.append(values);
-        texts_.append(texts);
-    }
-    query.First();
+    report::ReadRows(query, &fields_, &values_, &texts_);
     rebuildColumns();
     endResetModel();
 }

@@ -4,21 +4,31 @@
 
 namespace report {
 
+void ReadRows(db::Query& query, QStringList* fields, QVector<QVariantList>* values,
+              QVector<QStringList>* texts) {
+    *fields = query.FieldNames();
+    values->clear();
+    texts->clear();
+    values->reserve(query.RecordCount());
+    texts->reserve(query.RecordCount());
+    for (query.First(); !query.Eof(); query.Next()) {
+        QVariantList rowValues;
+        QStringList rowTexts;
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            db::Field& f = query.Fields(i);
+            rowValues.append(f.Value());
+            rowTexts.append(f.IsNull() ? QString() : f.AsString());
+        }
+        values->append(rowValues);
+        texts->append(rowTexts);
+    }
+    query.First();
+}
+
 QueryDataSource::QueryDataSource(db::Query& query) {
     if (!query.Active())
         query.Open();
-    fields_ = query.FieldNames();
-    for (query.First(); !query.Eof(); query.Next()) {
-        QVariantList values;
-        QStringList texts;
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            db::Field& f = query.Fields(i);
-            values.append(f.Value());
-            texts.append(f.IsNull() ? QString() : f.AsString());
-        }
-        addRow(values, texts);
-    }
-    query.First();
+    ReadRows(query, &fields_, &rows_, &texts_);
 }
 
 } // namespace report
