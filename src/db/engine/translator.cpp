@@ -275,6 +275,14 @@ private:
     Expr primary();
     Expr nameOrCall();
     Expr functionCall(const QString& name);
+    // The arguments of a call, after its "(" up to and including its ")".
+    QVector<Expr> arguments();
+    static QString argumentList(const QVector<Expr>& args);
+    void checkArguments(const StoredUnit& unit, int count, const QString& name) const {
+        if (count < unit.minArgs || count > unit.maxArgs)
+            fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                     .arg(name));
+    }
     Expr caseExpr();
     QString overClause();
     static Expr finish(Expr e) {
@@ -1213,22 +1221,10 @@ bool Parser::blockSteps(QVector<Translation::Step>& steps, bool mainPart) {
             fail(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
         step.kind = Translation::Step::Call;
         step.name = unit->name.toUpper();
-        QStringList args;
-        if (acceptSym("(")) {
-            if (!cur().sym(")")) {
-                do {
-                    if (peek().sym("=>"))
-                        unsupported(QStringLiteral("named arguments"));
-                    args.append(finish(expr()).sql);
-                } while (acceptSym(","));
-            }
-            expectSym(")");
-        }
-        if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
-            fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
-                     .arg(name));
+        const QVector<Expr> args = acceptSym("(") ? arguments() : QVector<Expr>();
+        checkArguments(*unit, int(args.size()), name);
         if (!args.isEmpty())
-            step.sql = QStringLiteral("SELECT ") + args.join(QStringLiteral(", "));
+            step.sql = QStringLiteral("SELECT ") + argumentList(args);
         expectSym(";");
         steps.append(step);
     }
@@ -1547,20 +1543,10 @@ Expr Parser::nameOrCall() {
                          "ORA-00904: \"%1\": invalid identifier (a procedure is not a function)")
                          .arg(full));
             advance();
-            QStringList args;
-            if (!cur().sym(")")) {
-                do {
-                    if (peek().sym("=>"))
-                        unsupported(QStringLiteral("named arguments"));
-                    args.append(finish(expr()).sql);
-                } while (acceptSym(","));
-            }
-            expectSym(")");
-            if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
-                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
-                         .arg(full));
+            const QVector<Expr> args = arguments();
+            checkArguments(*unit, int(args.size()), full);
             return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') +
-                        args.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                        argumentList(args) + QLatin1Char(')'),
                     Type::Unknown,
                     {},
                     false};
@@ -1581,9 +1567,10 @@ Expr Parser::nameOrCall() {
                     false};
         }
         if (const StoredUnit* unit = units_.findUnit(full)) {
-            if (!unit->isFunction || unit->minArgs > 0)
+            if (!unit->isFunction)
                 fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
                          .arg(full));
+            checkArguments(*unit, 0, full);
             return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"),
                     Type::Unknown,
                     {},
@@ -1759,8 +1746,6 @@ Expr Parser::functionCall(const QString& name) {
         unsupported(QStringLiteral("CAST to %1").arg(type));
     }
 
-    QStringList args;
-    QVector<Type> types;
     QString prefix;
     if (aggregateFunctions().contains(name)) {
         if (name == QLatin1String("COUNT") && acceptSym("*")) {
@@ -1776,17 +1761,11 @@ Expr Parser::functionCall(const QString& name) {
         else
             acceptWord("ALL");
     }
-    if (!cur().sym(")")) {
-        do {
-            if (peek().sym("=>"))
-                unsupported(QStringLiteral("named arguments"));
-            const Expr e = finish(expr());
-            args.append(e.sql);
-            types.append(e.type);
-        } while (acceptSym(","));
-    }
-    expectSym(")");
-    const QString argText = prefix + args.join(QStringLiteral(", "));
+    const QVector<Expr> args = arguments();
+    QVector<Type> types;
+    for (const Expr& e : args)
+        types.append(e.type);
+    const QString argText = prefix + argumentList(args);
 
     if (aggregateFunctions().contains(name)) {
         ++aggregates_;
@@ -1816,9 +1795,7 @@ Expr Parser::functionCall(const QString& name) {
     const auto found = dialectFunctions().constFind(name);
     if (found == dialectFunctions().constEnd()) {
         if (const StoredUnit* unit = units_.findUnit(name)) {
-            if (args.size() < unit->minArgs || args.size() > unit->maxArgs)
-                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
-                         .arg(name));
+            checkArguments(*unit, int(args.size()), name);
             return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + argText +
                         QLatin1Char(')'),
                     Type::Unknown,
@@ -1867,6 +1844,26 @@ Expr Parser::functionCall(const QString& name) {
             type = Type::Number;
     }
     return {fn + QLatin1Char('(') + argText + QLatin1Char(')'), type, {}, false};
+}
+
+QVector<Expr> Parser::arguments() {
+    QVector<Expr> args;
+    if (!cur().sym(")")) {
+        do {
+            if (peek().sym("=>"))
+                unsupported(QStringLiteral("named arguments"));
+            args.append(finish(expr()));
+        } while (acceptSym(","));
+    }
+    expectSym(")");
+    return args;
+}
+
+QString Parser::argumentList(const QVector<Expr>& args) {
+    QStringList list;
+    for (const Expr& e : args)
+        list.append(e.sql);
+    return list.join(QStringLiteral(", "));
 }
 
 } // namespace
