@@ -5,6 +5,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/console_grid/bench_console_grid
 
+#include "common/exception_guard.h"
 #include "console/console_statements.h"
 #include "console/production_console.h"
 #include "console/readings_grid_model.h"
@@ -13,7 +14,6 @@
 #include "db/engine/plant.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "dialogs/exception_guard.h"
 
 #include <QApplication>
 #include <QComboBox>

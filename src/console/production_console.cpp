@@ -1,8 +1,8 @@
 #include "production_console.h"
 
+#include "common/exception_guard.h"
 #include "common/u_korva.h"
 #include "db/datetime.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/preview.h"
 #include "error_table_report.h"
 #include "peripherals/packet_splitter.h"

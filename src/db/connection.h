@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/session.h"
+#include "lock_order.h"
 
 #include <mutex>
 
@@ -8,8 +9,12 @@ struct sqlite3;
 
 namespace db {
 
-// A native connection with the lock that serialises its use by several threads. The lock is
-// recursive so that a Transaction's thread can run its statements while holding it.
+// The lock that serialises the use of one connection by several threads. It is recursive so
+// that a Transaction's thread can run its statements while holding it, and it is the last in
+// the library's lock order.
+using ConnectionMutex = OrderedMutex<std::recursive_mutex, LockRank::Connection>;
+
+// A native connection with the lock that serialises its use by several threads.
 class Connection {
 public:
     Connection(sqlite3* handle, bool owned, engine::Session& session)
@@ -21,7 +26,7 @@ public:
     sqlite3* handle() const { return handle_; }
     bool owned() const { return owned_; }
     engine::Session& session() { return session_; }
-    std::recursive_mutex& mutex() { return mutex_; }
+    ConnectionMutex& mutex() { return mutex_; }
 
     // Depth of the Transaction guards open on this connection (read and written under the lock).
     int transactionDepth = 0;
@@ -30,7 +35,7 @@ private:
     sqlite3* handle_;
     bool owned_;
     engine::Session& session_;
-    std::recursive_mutex mutex_;
+    ConnectionMutex mutex_;
 };
 
 } // namespace db

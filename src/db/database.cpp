@@ -158,7 +158,7 @@ void Database::Close() {
     }
     if (connection) {
         // Wait for statements and transactions of other threads on it to finish.
-        std::lock_guard<std::recursive_mutex> guard(connection->mutex());
+        std::lock_guard guard(connection->mutex());
     }
 }
 

@@ -354,7 +354,7 @@ void Query::Open() {
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
     engine::Rows rows;
     {
-        std::lock_guard<std::recursive_mutex> lock(connection->mutex());
+        std::lock_guard lock(connection->mutex());
         rows = connection->session().run(SQLText(), [this](const QString& name, bool* found) {
             const Param* p = FindParam(name);
             if (!p || p->DataType() == FieldType::Unknown) {
@@ -390,7 +390,7 @@ int Query::ExecSQL() {
     if (blank_)
         throw DatabaseError(QStringLiteral("No SQL statement available"));
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
-    std::lock_guard<std::recursive_mutex> lock(connection->mutex());
+    std::lock_guard lock(connection->mutex());
     const engine::Rows rows =
         connection->session().run(SQLText(), [this](const QString& name, bool* found) {
             const Param* p = FindParam(name);

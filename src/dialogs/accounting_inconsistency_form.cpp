@@ -1,9 +1,9 @@
 #include "dialogs/accounting_inconsistency_form.h"
 
+#include "common/exception_guard.h"
 #include "common/u_korva.h"
 #include "db/datetime.h"
 #include "db/format.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/query_table_model.h"
 #include "report/query_data_source.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/base_form.h"
 
-#include "dialogs/exception_guard.h"
+#include "common/exception_guard.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "dialogs/error_dialog.h"
 
+#include "common/exception_guard.h"
 #include "db/database_error.h"
 #include "db/query.h"
 #include "dialogs/accounting_inconsistency_form.h"
-#include "dialogs/exception_guard.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "dialogs/num_edit.h"
 
+#include "common/exception_guard.h"
 #include "db/format.h"
-#include "dialogs/exception_guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -87,6 +87,6 @@ void TF_PesquisaGlobal::DoOrderBy(const QString& field) {
         Reopen(ordered.split(QLatin1Char('\n')));
     } catch (...) {
         DialogService::current().messageBox(tr("Erro no filtro!"), tr("Erro"),
-                                            QMessageBox::Critical);
+                                            DialogService::Critical);
     }
 }

@@ -1,7 +1,7 @@
 #include "dialogs/pesquisa_global5_report.h"
 
+#include "common/exception_guard.h"
 #include "dialogs/dialog_service.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/query_table_model.h"
 
 #include <QCheckBox>
@@ -191,7 +191,7 @@ bool TF_PesquisaGlobal5Report::ExtraConditions(QStringList& conditions) {
     if (!active && !inactive) {
         DialogService::current().messageBox(
             tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"), tr("Informação"),
-            QMessageBox::Information);
+            DialogService::Information);
         return false;
     }
     if (active != inactive)

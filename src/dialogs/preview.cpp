@@ -1,6 +1,6 @@
 #include "dialogs/preview.h"
 
-#include "dialogs/exception_guard.h"
+#include "common/exception_guard.h"
 #include "dialogs/num_edit.h"
 #include "report/report.h"
 

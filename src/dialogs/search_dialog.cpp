@@ -1,6 +1,6 @@
 #include "dialogs/search_dialog.h"
 
-#include "dialogs/exception_guard.h"
+#include "common/exception_guard.h"
 #include "dialogs/query_table_model.h"
 
 #include <QAction>

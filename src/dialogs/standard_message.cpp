@@ -1,7 +1,7 @@
 #include "dialogs/standard_message.h"
 
+#include "common/exception_guard.h"
 #include "dialogs/error_sound.h"
-#include "dialogs/exception_guard.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,7 +1,7 @@
 // The three functions the host calls. None lets an exception through: a failure is handed to
 // the library's exception handler (the error dialog once DBSync ran).
 
-#include "dialogs/exception_guard.h"
+#include "common/exception_guard.h"
 #include "library.h"
 
 #include <sqlite3.h>

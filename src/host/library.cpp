@@ -1,5 +1,6 @@
 #include "library.h"
 
+#include "common/exception_guard.h"
 #include "common/print_lock.h"
 #include "common/u_korva.h"
 #include "console/production_console.h"
@@ -9,7 +10,6 @@
 #include "db/query.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/error_dialog.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/pesquisa_global.h"
 #include "dialogs/pesquisa_global2.h"
 #include "dialogs/pesquisa_global5.h"
@@ -49,6 +49,8 @@ bool RelogioDivergente(double servidor, double local) {
 void LibraryLoad() {
     // The print lock exists from the library's load on.
     PrintLock();
+    // Boxes are real dialogs of the library's windows.
+    useWidgetDialogsByDefault();
     // The library's short date format; numbers keep the decimal comma.
     db::FormatSettings format = db::formatSettings();
     format.shortDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -122,7 +124,7 @@ void LibraryOpenConsole(bool modal) {
     if (modal) {
         if (RelogioDivergente(servidor, local)) {
             DialogService::current().messageBox(TextoRelogioDivergente(), QString(),
-                                                QMessageBox::Warning, QMessageBox::Ok);
+                                                DialogService::Warning, DialogService::Ok);
             return;
         }
         // Returns when the operator closed it; it releases itself on close.

@@ -4,8 +4,8 @@
 #include "port_registry.h"
 #include "serial_device.h"
 
+#include "common/dialog_service.h"
 #include "db/query.h"
-#include "dialogs/dialog_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,8 +34,8 @@ const char* const PropriedadeHost = "pa_host";
 const char* const PropriedadePorta = "pa_porta";
 
 void Advertencia(const QString& texto) {
-    DialogService::current().messageBox(texto, captionAdvertencia(), QMessageBox::Warning,
-                                        QMessageBox::Ok);
+    DialogService::current().messageBox(texto, captionAdvertencia(), DialogService::Warning,
+                                        DialogService::Ok);
 }
 
 QString TextoPortaIndisponivel(const QString& porta) {
@@ -348,7 +348,7 @@ void DetectaPortaBalanca(TParametrizacaoPeriferico parametro, QSerialPort* porta
         DialogService::current().messageBox(
             Textos::tr("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
                        "conectada na Estação de Trabalho!!"),
-            Textos::tr("Aviso"), QMessageBox::Warning, QMessageBox::Ok);
+            Textos::tr("Aviso"), DialogService::Warning, DialogService::Ok);
         return;
     }
     if (!encontrada.isEmpty() && encontrada != parametro.PortaComunicacao)

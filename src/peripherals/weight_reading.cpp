@@ -3,9 +3,9 @@
 #include "packet_splitter.h"
 #include "text_routines.h"
 
+#include "common/dialog_service.h"
 #include "db/datetime.h"
 #include "db/format.h"
-#include "dialogs/dialog_service.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
@@ -63,7 +63,7 @@ QString LeituraPeso::LeituraGenerica(const QString& vString, qint32 TempoEspera)
         DialogService::current().messageBox(
             Textos::tr("Erro na Rotina de Pesagem Genérica. Erro:") +
                 QCoreApplication::translate("Perifericos", e.what()),
-            Textos::tr("Erro"), QMessageBox::Critical, QMessageBox::Ok);
+            Textos::tr("Erro"), DialogService::Critical, DialogService::Ok);
     }
     return resultado;
 }

@@ -2,11 +2,11 @@
 // error codes, stopped and running, and prints the error-code table to a PDF, into the folder
 // given as the first argument.
 
+#include "common/exception_guard.h"
 #include "console/production_console.h"
 #include "db/database.h"
 #include "db/engine/plant.h"
 #include "db/query.h"
-#include "dialogs/exception_guard.h"
 #include "report/query_data_source.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
+#include "common/exception_guard.h"
 #include "console/production_console.h"
 #include "console/readings_grid_model.h"
 #include "db/datetime.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/preview.h"
 #include "peripherals/packet_splitter.h"
 #include "plant_database.h"

@@ -1,7 +1,7 @@
+#include "common/exception_guard.h"
 #include "dialogs/accounting_inconsistency_form.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/error_dialog.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/query_table_model.h"
 #include "modal_dialog.h"
 #include "plant_database.h"
@@ -46,6 +46,7 @@ class TestErrorDialog : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { useWidgetDialogsByDefault(); }
     void init() { plant_ = std::make_unique<PlantDatabase>(); }
     void cleanup() {
         plant_.reset();

@@ -1,14 +1,15 @@
+#include "common/exception_guard.h"
 #include "common/installation_settings.h"
 #include "db/database_error.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/error_sound.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/standard_message.h"
 #include "modal_dialog.h"
 #include "recording_dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@ class TestMessages : public QObject {
 
 private slots:
     void initTestCase() {
+        useWidgetDialogsByDefault();
         QVERIFY(settingsDir_.isValid());
         qputenv("PRODUCAO_AUTOMATIZADA_CONFIG",
                 settingsDir_.filePath(QStringLiteral("instalacao.ini")).toLocal8Bit());
@@ -74,7 +76,7 @@ private slots:
     // A call from another thread waits until the main thread answered; on the main thread
     // the box is shown directly.
     void serviceBlocksWorkerUntilAnswered() {
-        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        DialogService::Button answer = DialogService::NoButton;
         std::atomic<bool> done{false};
         bool boxSeen = false;
         const auto modal3 = OnModal([&](QWidget* w) {
@@ -88,20 +90,20 @@ private slots:
         });
         std::thread worker([&] {
             answer = DialogService::current().messageBox(
-                QStringLiteral("Continuar?"), QStringLiteral("Pergunta"), QMessageBox::Question,
-                QMessageBox::Yes | QMessageBox::No);
+                QStringLiteral("Continuar?"), QStringLiteral("Pergunta"), DialogService::Question,
+                DialogService::Yes | DialogService::No);
             done = true;
         });
         QTRY_VERIFY(done);
         worker.join();
         QVERIFY(boxSeen);
-        QCOMPARE(answer, QMessageBox::No);
+        QCOMPARE(answer, DialogService::No);
 
         const auto modal4 = OnModal(
             [](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
         QCOMPARE(DialogService::current().messageBox(QStringLiteral("Aviso"), QString(),
-                                                     QMessageBox::Warning),
-                 QMessageBox::Ok);
+                                                     DialogService::Warning),
+                 DialogService::Ok);
 
         bool standardShown = false;
         const auto modal5 = OnModal([&](QWidget* w) {

@@ -1,4 +1,4 @@
-#include "dialogs/exception_guard.h"
+#include "common/exception_guard.h"
 #include "dialogs/num_edit.h"
 #include "dialogs/preview.h"
 #include "report/report.h"

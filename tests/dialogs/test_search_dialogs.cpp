@@ -1,5 +1,5 @@
+#include "common/exception_guard.h"
 #include "dialogs/dialog_service.h"
-#include "dialogs/exception_guard.h"
 #include "dialogs/pesquisa_global.h"
 #include "dialogs/pesquisa_global2.h"
 #include "dialogs/pesquisa_global5.h"

@@ -1,11 +1,11 @@
 // The library as the host drives it: DBSync with the session parameters, the console opened
 // modally (behind the clock check) or not, and LibExit.
 
+#include "common/dialog_service.h"
 #include "console/production_console.h"
 #include "db/database.h"
 #include "db/datetime.h"
 #include "db/engine/plant.h"
-#include "dialogs/dialog_service.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/pesquisa_global2.h"
 #include "host/data_module.h"

@@ -1,10 +1,10 @@
 // The library's windows in the three languages of the dispatcher, and the state of the
 // translation files kept in the repository.
 
+#include "common/dialog_service.h"
 #include "console/production_console.h"
 #include "console/readings_grid_model.h"
 #include "dialogs/base_form.h"
-#include "dialogs/dialog_service.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/pesquisa_global.h"
 #include "dialogs/pesquisa_global2.h"

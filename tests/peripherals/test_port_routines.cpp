@@ -304,7 +304,7 @@ void TestPortRoutines::portaParametrizadaInexistenteOuOcupada() {
                           "Porta de Comunicação parametrizada \"COM8\" não existe ou está "
                           "indisponível."}));
     QCOMPARE(dialogs.boxes.at(0).caption, QStringLiteral(".:: Advertência ::."));
-    QCOMPARE(dialogs.boxes.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(dialogs.boxes.at(0).icon, DialogService::Warning);
 
     // A device that another port holds open is not available either.
     PseudoTerminal pty;
@@ -466,7 +466,7 @@ void TestPortRoutines::deteccaoSemBalanca() {
     QCOMPARE(dialogs.texts(),
              QStringList{"Atenção! Balança não localizada! Verifique se a Balança está ligada e "
                          "conectada na Estação de Trabalho!!"});
-    QCOMPARE(dialogs.boxes.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(dialogs.boxes.at(0).icon, DialogService::Warning);
     // Left on the last port tried, open because it exists.
     QCOMPARE(NomePortaSerial(porta), QStringLiteral("COM20"));
     QVERIFY(porta.isOpen());

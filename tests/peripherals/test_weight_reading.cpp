@@ -110,7 +110,7 @@ void TestWeightReading::erroMostraDialogo() {
     QCOMPARE(leitura.Peso_Gravar, 0.0);
     QCOMPARE(dialogs.texts(),
              QStringList{"Erro na Rotina de Pesagem Genérica. Erro:Estouro de ponto flutuante"});
-    QCOMPARE(dialogs.boxes.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(dialogs.boxes.at(0).icon, DialogService::Critical);
 }
 
 void TestWeightReading::esperaTempoEInterrompe() {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "dialogs/dialog_service.h"
+#include "common/dialog_service.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -15,20 +14,18 @@ public:
     struct Box {
         QString text;
         QString caption;
-        QMessageBox::Icon icon;
+        DialogService::Icon icon;
         bool standard; // the large standard message rather than a message box
     };
 
-    QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
-                                           QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons) override {
+    Button messageBox(const QString& text, const QString& caption, Icon icon, Buttons) override {
         QMutexLocker lock(&mutex);
         boxes.push_back({text, caption, icon, false});
-        return QMessageBox::Ok;
+        return Ok;
     }
     void standardMessage(const QString& text, int, bool) override {
         QMutexLocker lock(&mutex);
-        boxes.push_back({text, QString(), QMessageBox::NoIcon, true});
+        boxes.push_back({text, QString(), NoIcon, true});
     }
 
     // The texts shown, in order.

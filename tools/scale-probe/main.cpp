@@ -15,12 +15,12 @@
 // --CaracterFim, --protocoloBalancaPrix. Serial options likewise: --BitsSegundos, --BitsDados,
 // --BitsParada, --Paridade, --ControleFluxo. With --db, the options override the database's
 // values.
+#include "common/dialog_service.h"
 #include "common/u_korva.h"
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/engine/plant.h"
 #include "db/format.h"
-#include "dialogs/dialog_service.h"
 #include "peripherals/packet_splitter.h"
 #include "peripherals/port_routines.h"
 #include "peripherals/serial_device.h"
@@ -43,13 +43,11 @@ namespace {
 // Boxes of the peripheral routines go to standard error instead of the screen.
 class ConsoleDialogs : public DialogService {
 public:
-    QMessageBox::StandardButton messageBox(const QString& text, const QString& caption,
-                                           QMessageBox::Icon,
-                                           QMessageBox::StandardButtons) override {
+    Button messageBox(const QString& text, const QString& caption, Icon, Buttons) override {
         QString t = text;
         t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         std::fprintf(stderr, "scale-probe: %s %s\n", qPrintable(caption), qPrintable(t));
-        return QMessageBox::Ok;
+        return Ok;
     }
     void standardMessage(const QString& text, int, bool) override {
         std::fprintf(stderr, "scale-probe: %s\n", qPrintable(text));

@@ -1,11 +1,11 @@
-#include "dialogs/exception_guard.h"
+#include "exception_guard.h"
 
 #include "db/database_error.h"
-#include "dialogs/dialog_service.h"
+#include "dialog_service.h"
+#include "main_thread.h"
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QThread>
 #include <QtGlobal>
 
 namespace {
@@ -15,7 +15,7 @@ ExceptionHandler installedHandler;
 
 void plainErrorBox(const QString& message) {
     DialogService::current().messageBox(
-        message, QCoreApplication::translate("ExceptionGuard", "Erro"), QMessageBox::Critical);
+        message, QCoreApplication::translate("ExceptionGuard", "Erro"), DialogService::Critical);
 }
 
 void handleOnMainThread(const QString& message, QObject* sender) noexcept {
@@ -69,17 +69,13 @@ void handleException(const std::exception_ptr& e, QObject* sender) noexcept {
     } catch (...) {
         message = QStringLiteral("?");
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
+    if (!QCoreApplication::instance()) {
         qCritical("Unhandled error: %s", qUtf8Printable(message));
         return;
     }
-    if (QThread::currentThread() == app->thread()) {
-        handleOnMainThread(message, sender);
-        return;
-    }
-    const bool queued = QMetaObject::invokeMethod(
-        app, [&] { handleOnMainThread(message, sender); }, Qt::BlockingQueuedConnection);
-    if (!queued)
+    try {
+        runOnMainThread([&] { handleOnMainThread(message, sender); });
+    } catch (...) {
         qCritical("Unhandled error: %s", qUtf8Printable(message));
+    }
 }
