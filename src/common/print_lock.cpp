@@ -1,7 +1,7 @@
 #include "print_lock.h"
 
-QMutex& PrintLock() {
-    // Deliberately leaked: it must outlive every label thread, whatever the unload order.
-    static QMutex* lock = new QMutex;
-    return *lock;
+PrintLockMutex& PrintLock() {
+    // A static object, destroyed when the library is unloaded, after every label thread ended.
+    static PrintLockMutex lock;
+    return lock;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
-#include <QMutex>
+#include "db/lock_order.h"
+
+#include <mutex>
 
 // The library-wide print lock: label requests that print without the spooler hold it for their
-// whole duration. Created when the library is loaded and never freed.
-QMutex& PrintLock();
+// whole duration (second in the library's lock order). It exists from the library's load until
+// it is unloaded.
+using PrintLockMutex = OrderedMutex<std::mutex, LockRank::PrintLock>;
+PrintLockMutex& PrintLock();

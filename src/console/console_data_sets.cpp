@@ -10,7 +10,9 @@ void prepara(db::Query& q, const char* nome) {
 
 } // namespace
 
-ConsultasConsole::ConsultasConsole() {
+ConsultasConsole::ConsultasConsole(std::shared_ptr<EstadoExecucao> estado)
+    : Estado(std::move(estado)), Q_Empresa(Estado->Q_Empresa), Q_Parametros(Estado->Q_Parametros),
+      Q_ParametrosProducao(Estado->Q_ParametrosProducao), Q_Processo(Estado->Q_Processo) {
     prepara(Q_Empresa, "Q_Empresa");
     prepara(Q_ValidaTodasLinhasAplipack, "Q_ValidaTodasLinhasAplipack");
     prepara(Q_ValidaTodasLinhasTorfresma, "Q_ValidaTodasLinhasTorfresma");

@@ -40,7 +40,7 @@
 #include <QVBoxLayout>
 
 TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
-TThreadLeitura* ThreadLeitura = nullptr;
+QPointer<TThreadLeitura> ThreadLeitura;
 
 std::function<TThreadLeitura*(TF_ProducaoAutomatizada&)> TF_ProducaoAutomatizada::CriaThreadLeitura;
 
@@ -86,7 +86,9 @@ QFrame* quadradoDeCor(QWidget* pai, const QString& nome, const QColor& cor) {
 
 } // namespace
 
-TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QWidget(parent) {
+TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
+    : QWidget(parent), vErroThread(Estado->vErroThread), vReiniciaThread(Estado->vReiniciaThread),
+      Buffers(Estado->Buffers), codigoSIF(Estado->codigoSIF), SecaoDados(Estado->SecaoDados) {
     F_ProducaoAutomatizada = this;
     setObjectName(QStringLiteral("F_ProducaoAutomatizada"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,6 +107,15 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent) : QWidget(pare
 
 TF_ProducaoAutomatizada::~TF_ProducaoAutomatizada() {
     qApp->removeEventFilter(this);
+    // Normally the window goes only after its thread's end; when it is destroyed by other means
+    // (the application going away) the thread is stopped and waited for here.
+    if (threadDaExecucao_) {
+        disconnect(threadDaExecucao_, nullptr, this, nullptr);
+        threadDaExecucao_->Terminate();
+        AguardaFimDaThread();
+    }
+    if (ThreadLeitura && ThreadLeitura == threadDaExecucao_)
+        ThreadLeitura = nullptr;
     Buffers.Acorda();
     if (F_ProducaoAutomatizada == this)
         F_ProducaoAutomatizada = nullptr;
@@ -366,10 +377,8 @@ void TF_ProducaoAutomatizada::CriaControles() {
                 this));
     connect(edtprogresso, &QLineEdit::textChanged, this,
             guard([this](const QString& t) { edtprogressoChange(t); }, this));
-    connect(edtestacao, &QLineEdit::textChanged, this, [this](const QString& t) {
-        std::lock_guard lock(estacaoMutex_);
-        estacao_ = t;
-    });
+    connect(edtestacao, &QLineEdit::textChanged, this,
+            [this](const QString& t) { Estado->DefineTextoEstacao(t); });
     connect(cbMonitorar, &QCheckBox::clicked, this, guard([this] { cbMonitorarClick(); }, this));
     connect(TimerThread, &QTimer::timeout, this, guard([this] { TimerThreadTimer(); }, this));
     DBLookupComboBox1->installEventFilter(this);
@@ -387,11 +396,6 @@ QColor TF_ProducaoAutomatizada::CorPainelInicio() const {
 
 bool TF_ProducaoAutomatizada::DataInformada() const {
     return cxDateEdit1->date() != cxDateEdit1->minimumDate();
-}
-
-QString TF_ProducaoAutomatizada::TextoEstacao() const {
-    std::lock_guard lock(estacaoMutex_);
-    return estacao_;
 }
 
 void TF_ProducaoAutomatizada::DefineBordas(bool podeFechar) {
@@ -513,9 +517,44 @@ void TF_ProducaoAutomatizada::btnInicioClick() {
         TThreadLeitura* nova = CriaThreadLeitura(*this);
         if (!nova)
             return; // set-up abandoned: the console stays stopped
-        ThreadLeitura = nova;
+        AdotaThread(nova);
     }
     ControlaProcesso(1);
+}
+
+void TF_ProducaoAutomatizada::AdotaThread(TThreadLeitura* thread) {
+    threadDaExecucao_ = thread;
+    ThreadLeitura = thread;
+    // The end handler runs on the main thread, then the object is released (in this order: both
+    // are queued to the main thread in the order they were connected).
+    connect(thread, &QThread::finished, this, guard([this, thread] { FimDaThread(thread); }, this),
+            Qt::QueuedConnection);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::FimDaThread(TThreadLeitura* thread) {
+    const bool daExecucao = threadDaExecucao_ == thread;
+    if (daExecucao)
+        threadDaExecucao_ = nullptr;
+    ExecutarDepoisThread(thread, thread->Terminated());
+    if (daExecucao && fechamentoPendente_)
+        deleteLater();
+}
+
+void TF_ProducaoAutomatizada::AguardaFimDaThread() {
+    QPointer<TThreadLeitura> thread = threadDaExecucao_;
+    if (!thread)
+        return;
+    if (thread->isRunning() && QCoreApplication::instance()) {
+        // The thread may be waiting for the main thread (a dialog, a synchronised call): the
+        // main thread keeps running its events until the end.
+        QEventLoop laco;
+        connect(thread, &QThread::finished, &laco, &QEventLoop::quit, Qt::QueuedConnection);
+        if (thread->isRunning())
+            laco.exec();
+    }
+    if (thread)
+        thread->wait();
 }
 
 void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
@@ -529,6 +568,8 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
         DefineCorPainel(CorVermelha);
         // With a thread: the restart timer for an "Asuan" line, the thread's per-reading reset,
         // its yield switch and language, and its start.
+        if (ThreadLeitura && !ThreadLeitura->isRunning() && !ThreadLeitura->isFinished())
+            ThreadLeitura->start();
         DBLookupComboBox1->setEnabled(false);
         cxDateEdit1->setEnabled(false);
     } else {
@@ -539,6 +580,13 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
         DefineCorPainel(CorVerde);
         // With a thread: the supplier's connections are closed ("Asuan": the write tag set to
         // "0" first), the thread is asked to terminate and "Finalizando Processo" is logged.
+        if (ThreadLeitura) {
+            if (!ThreadLeitura->Terminated()) {
+                ThreadLeitura->DesconectarThread();
+                ThreadLeitura->Terminate();
+            }
+            Monitoragem(QStringLiteral("Finalizando Processo"));
+        }
         DBLookupComboBox1->setEnabled(true);
         cxDateEdit1->setEnabled(true);
     }
@@ -549,12 +597,13 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender, bool 
     // running console alone.
     if (ThreadLeitura && Sender != ThreadLeitura)
         return;
-    ThreadLeitura = nullptr;
     DefineProgresso(QT_TR_NOOP("Parado"));
+    // The stop steps still know the ending thread.
     if (vErroThread)
         ControlaProcesso(0);
+    ThreadLeitura = nullptr;
     // A restart after an error is a new run, as the restart timer makes it.
-    if (vReiniciaThread && terminacaoPedida && !emExecucao_)
+    if (vReiniciaThread && terminacaoPedida && !emExecucao_ && !fechamentoPendente_)
         btnInicioClick();
 }
 
@@ -565,14 +614,53 @@ void TF_ProducaoAutomatizada::TimerThreadTimer() {
 
 void TF_ProducaoAutomatizada::closeEvent(QCloseEvent* e) {
     guarded([this] { FormClose(); }, this);
+    if (threadDaExecucao_ && threadDaExecucao_->isRunning()) {
+        // A thread that still runs uses the console until its end: the window is hidden now
+        // and destroyed after the thread's end handler.
+        if (testAttribute(Qt::WA_DeleteOnClose)) {
+            setAttribute(Qt::WA_DeleteOnClose, false);
+            fechamentoPendente_ = true;
+        }
+    } else if (threadDaExecucao_ && !threadDaExecucao_->isFinished()) {
+        // Built but never started: it has no end to wait for.
+        threadDaExecucao_->deleteLater();
+        threadDaExecucao_ = nullptr;
+    }
     e->accept();
 }
 
 void TF_ProducaoAutomatizada::FormClose() {
-    // With a thread that has not been asked to terminate: it is asked to.
+    if (ThreadLeitura && !ThreadLeitura->Terminated())
+        ThreadLeitura->Terminate();
     ThreadLeitura = nullptr;
     TimerThread->stop();
     Buffers.Acorda();
+}
+
+void TF_ProducaoAutomatizada::FechaTodos() {
+    QList<QPointer<TF_ProducaoAutomatizada>> abertos;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* console = qobject_cast<TF_ProducaoAutomatizada*>(w))
+            abertos.append(console);
+    }
+    for (const auto& console : std::as_const(abertos)) {
+        if (!console)
+            continue;
+        console->setAttribute(Qt::WA_DeleteOnClose, true);
+        console->fechamentoPendente_ = false;
+        console->close();
+    }
+    // A console whose thread still runs goes after the thread's end (its end handler runs
+    // first); the others go now.
+    for (const auto& console : std::as_const(abertos)) {
+        if (console)
+            console->AguardaFimDaThread();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (console)
+            delete console.data();
+    }
+    // The released thread objects.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TF_ProducaoAutomatizada::edtprogressoChange(const QString& texto) {
@@ -602,6 +690,31 @@ void TF_ProducaoAutomatizada::Monitoragem(const QString& FMsg) {
     }
     QMetaObject::invokeMethod(
         this, [this, linha] { mmMonitorar->appendPlainText(linha); }, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::MostraSituacao(const char* texto) {
+    QPointer<TF_ProducaoAutomatizada> console(this);
+    const auto mostra = [console, texto] {
+        if (console)
+            console->DefineProgresso(texto);
+    };
+    if (QThread::currentThread() == thread())
+        mostra();
+    else
+        QMetaObject::invokeMethod(this, mostra, Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::AtualizaGrade() {
+    if (QThread::currentThread() == thread()) {
+        btnatualizarClick();
+        return;
+    }
+    QMetaObject::invokeMethod(this, guard([this] { btnatualizarClick(); }, this),
+                              Qt::QueuedConnection);
+}
+
+void TF_ProducaoAutomatizada::ParaProcesso() {
+    ControlaProcesso(0);
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {

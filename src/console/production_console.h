@@ -1,10 +1,13 @@
 #pragma once
 
+#include "acquisition/acquisition_thread.h"
+#include "acquisition/console_interface.h"
 #include "console_data_sets.h"
 #include "console_statements.h"
 #include "peripherals/reception_buffers.h"
 #include "report/report.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <atomic>
@@ -26,14 +29,15 @@ class QTcpServer;
 class QTcpSocket;
 class QTimer;
 class QToolButton;
-class TThreadLeitura;
 class TF_ProducaoAutomatizada;
 
 // The console of the current run, or nullptr. The acquisition thread and the calls it queues
 // reach the console only through it. Set by the console's constructor, cleared when it goes.
 extern TF_ProducaoAutomatizada* F_ProducaoAutomatizada;
-// The acquisition thread of the current run, or nullptr.
-extern TThreadLeitura* ThreadLeitura;
+// The acquisition thread of the current run, or nullptr: set by the start action, cleared by the
+// end handler once the run's stop steps ran, and by closing the console. It also reads nullptr
+// once the thread object was released.
+extern QPointer<TThreadLeitura> ThreadLeitura;
 
 // The operator's window of an automated boxing line: the line, the production date and the
 // workstation, the start/stop button (also F10), the status of the run, the grid of the day's
@@ -41,12 +45,19 @@ extern TThreadLeitura* ThreadLeitura;
 // carries the data sets it opens itself and the statements the acquisition thread copies, and
 // lends the thread the receive handlers of its serial ports and sockets.
 //
-// The console runs on the main thread. From the acquisition thread only these are used:
-// Buffers (its own lock), the flags vErroThread and vReiniciaThread, codigoSIF, TextoEstacao(),
-// Monitoragem(), and the data sets Q_Empresa, Q_Parametros, Q_ParametrosProducao and Q_Processo
-// while holding SecaoDados (the console holds it whenever it reopens or moves them). Nobody
-// waits for the main thread while holding SecaoDados.
-class TF_ProducaoAutomatizada : public QWidget, public ConsultasConsole, public ConsultasAquisicao {
+// The console runs on the main thread. What it shares with the acquisition thread is the run
+// state (EstadoExecucao: Buffers, the flags vErroThread and vReiniciaThread, codigoSIF, the
+// workstation text, and the data sets Q_Empresa, Q_Parametros, Q_ParametrosProducao and
+// Q_Processo used while holding SecaoDados); the members of the same names below refer to it.
+// The thread reaches the window only through ConsoleDaLinha, whose calls are queued to the main
+// thread. Nobody waits for the main thread while holding SecaoDados.
+//
+// Closing the console asks a running thread to terminate; the window is hidden at once and
+// destroyed after the thread's end handler ran.
+class TF_ProducaoAutomatizada : public QWidget,
+                                public ConsultasConsole,
+                                public ConsultasAquisicao,
+                                public ConsoleDaLinha {
     Q_OBJECT
 
 public:
@@ -97,32 +108,38 @@ public:
     report::Report ppRListError;
     int ppImage2Tag = 0;
 
-    // Run state shared with the acquisition thread.
-    std::atomic<bool> vErroThread{false};
-    std::atomic<bool> vReiniciaThread{false};
+    // Run state shared with the acquisition thread (members of Estado).
+    std::atomic<bool>& vErroThread;
+    std::atomic<bool>& vReiniciaThread;
     // vRetornoComPortLeitor, vRetornoComPortBalanca, vRetornossClientBalanca,
     // vRetornossClientAutomatizacao, vRetornossServerAutomatizacao and vControleValor.
-    BuffersRecepcao Buffers;
+    BuffersRecepcao& Buffers;
     qint32 codControleConexao = 0;
-    std::atomic<qint32> codigoSIF{0};
-
+    std::atomic<qint32>& codigoSIF;
     // Held by whoever reads or moves Q_Empresa, Q_Parametros, Q_ParametrosProducao, Q_Processo.
-    std::recursive_mutex SecaoDados;
+    SecaoDadosMutex& SecaoDados;
 
     // Builds a suspended acquisition thread for the console's selected line; nullptr when its
-    // set-up was abandoned (the console then stays stopped); an exception is shown. Until one is
-    // installed, starting only switches the console to running.
+    // set-up was abandoned (the console then stays stopped); an exception is shown. Without one,
+    // starting only switches the console to running.
     static std::function<TThreadLeitura*(TF_ProducaoAutomatizada&)> CriaThreadLeitura;
 
     // Appends "dd/mm/yyyy hh:mm:ss:zzz: FMsg" to the monitor log when monitoring is on. Any
     // thread may call it; the line is added on the main thread.
-    void Monitoragem(const QString& FMsg);
+    void Monitoragem(const QString& FMsg) override;
+    // The thread's status texts and grid refreshes, queued to the main thread; the stop.
+    void MostraSituacao(const char* texto) override;
+    void AtualizaGrade() override;
+    void ParaProcesso() override;
     // 1: running state, 0: stopped state.
     void ControlaProcesso(qint16 acao);
     void AtualizaBotaoInicio();
     // The end of an acquisition thread (on the main thread): `terminacaoPedida` tells whether it
-    // had been asked to terminate.
+    // had been asked to terminate. The stop steps run with the ending thread still known as
+    // ThreadLeitura, which is cleared afterwards.
     void ExecutarDepoisThread(TThreadLeitura* Sender, bool terminacaoPedida);
+    // The acquisition thread of this console's run, until its end handler ran.
+    TThreadLeitura* ThreadDaExecucao() const { return threadDaExecucao_; }
     // Refreshes the readings grid for the selected line and date.
     void btnatualizarClick();
     void btnInicioClick();
@@ -131,7 +148,7 @@ public:
     static bool PortIsOpen(int APort, const QString& AAddress);
 
     // The workstation text (edtestacao), from any thread.
-    QString TextoEstacao() const;
+    QString TextoEstacao() const { return Estado->TextoEstacao(); }
     // The start panel's colour and the date edit's "has a date".
     QColor CorPainelInicio() const;
     bool DataInformada() const;
@@ -154,6 +171,8 @@ public:
     // Shows the console as a modal window and returns when it has closed (and destroyed
     // itself).
     void ExibeModal();
+    // Closes every console still open and returns once each is destroyed (their threads ended).
+    static void FechaTodos();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -171,6 +190,13 @@ private:
     void DefineProgresso(const char* texto);
     void FormShow();
     void FormClose();
+    // Takes the thread built by the start action as this run's, with its end handler and its
+    // release after it.
+    void AdotaThread(TThreadLeitura* thread);
+    // The thread's `finished`, queued to the main thread.
+    void FimDaThread(TThreadLeitura* thread);
+    // Waits, running the main thread's events, until this console's thread has ended.
+    void AguardaFimDaThread();
     void Q_EmpresaAfterScroll();
     void SelecionaLinha(int indice);
     void edtprogressoChange(const QString& texto);
@@ -191,6 +217,9 @@ private:
     const char* progressoFonte_ = nullptr;
     QString progressoMostrado_;
     std::atomic<bool> monitorar_{false};
-    mutable std::mutex estacaoMutex_;
-    QString estacao_;
+    // This console's thread, from the start action to its end handler (ThreadLeitura is cleared
+    // by closing the console, this is not).
+    QPointer<TThreadLeitura> threadDaExecucao_;
+    // Closed while its thread still ran: destroyed after the thread's end.
+    bool fechamentoPendente_ = false;
 };

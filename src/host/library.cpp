@@ -138,6 +138,10 @@ void LibraryOpenConsole(bool modal) {
 }
 
 void LibraryExit() {
+    // Consoles the host left open go first: their threads are stopped and waited for, and they
+    // are destroyed while the library's code is still loaded.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        TF_ProducaoAutomatizada::FechaTodos();
     setExceptionHandler({});
     freeGlobal(F_PesquisaGlobal);
     freeGlobal(F_PesquisaGlobal2);
@@ -145,4 +149,10 @@ void LibraryExit() {
     freeGlobal(F_PesquisaGlobal5Report);
     freeGlobal(F_Erro);
     freeGlobal(DataModule_Library);
+    // The application object the library made for a host without one goes with the library.
+    if (ownApplication) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete ownApplication;
+        ownApplication = nullptr;
+    }
 }

@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 #include <sqlite3.h>
 
 #if defined(__i386__)
@@ -81,6 +82,19 @@ void writeSessionRows(sqlite3* handle, int language, int company) {
                  {{QStringLiteral("empresa"), company}});
 }
 
+// The number of an option, or an error naming it when it is no number or out of [low, high].
+bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, double low,
+                  double high, double& value) {
+    const QString text = parser.value(option);
+    bool ok = false;
+    value = text.toDouble(&ok);
+    if (ok && std::isfinite(value) && value >= low && value <= high)
+        return true;
+    err << "erp-host: --" << option.names().constFirst() << " " << text
+        << ": expected a number from " << low << " to " << high << "\n";
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +137,15 @@ int main(int argc, char** argv) {
                        screenshotOption, quitOption, clockOption});
     parser.process(app);
 
+    // Numbers are checked before anything is opened.
+    double language = 1, company = 1, clockOffset = 0, quitAfter = -1;
+    if (!numberOption(parser, languageOption, 1, 3, language) ||
+        !numberOption(parser, companyOption, 0, 999999999, company) ||
+        (parser.isSet(clockOption) &&
+         !numberOption(parser, clockOption, -36500, 36500, clockOffset)) ||
+        (parser.isSet(quitOption) && !numberOption(parser, quitOption, 0, 86400, quitAfter)))
+        return 2;
+
     const QString dbPath = parser.value(dbOption);
     sqlite3* handle = nullptr;
     try {
@@ -135,10 +158,8 @@ int main(int argc, char** argv) {
             db::engine::loadDemoPlant(*db::engine::Session::of(handle));
         }
         if (parser.isSet(clockOption))
-            db::engine::setClockOffset(*db::engine::Session::of(handle),
-                                       parser.value(clockOption).toDouble());
-        writeSessionRows(handle, parser.value(languageOption).toInt(),
-                         parser.value(companyOption).toInt());
+            db::engine::setClockOffset(*db::engine::Session::of(handle), clockOffset);
+        writeSessionRows(handle, int(language), int(company));
     } catch (const db::DatabaseError& e) {
         err << "erp-host: " << e.message() << "\n";
         db::engine::closePlantFile(handle);
@@ -161,12 +182,11 @@ int main(int argc, char** argv) {
     }
 
     const QString screenshot = parser.value(screenshotOption);
-    double quitAfter = parser.isSet(quitOption) ? parser.value(quitOption).toDouble() : -1;
     if (!screenshot.isEmpty() && quitAfter < 0)
         quitAfter = 3;
     int status = 0;
     if (quitAfter >= 0) {
-        QTimer::singleShot(int(quitAfter * 1000), &app, [&] {
+        QTimer::singleShot(std::chrono::milliseconds(std::llround(quitAfter * 1000)), &app, [&] {
             if (!screenshot.isEmpty() && !writeScreenshot(screenshot))
                 status = 1;
             // Closing the windows ends a modal console as the operator would.
