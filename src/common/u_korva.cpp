@@ -12,8 +12,8 @@ namespace {
 
 const QString kDataBase = QStringLiteral("Data_Base");
 
-// The text form of a value as the original variant-to-text conversion gives it: numbers with
-// the library's decimal separator, dates in the library's date format.
+// The text form of a value: numbers with the library's decimal separator, dates in the
+// library's date format.
 QString variantText(const QVariant& value) {
     if (value.isNull())
         return QString();

@@ -17,7 +17,7 @@ double toDateTimeNumber(const QDateTime& value) {
     const double days = toDateTimeNumber(value.date());
     const double ms = value.time().msecsSinceStartOfDay();
     // Dates before the epoch keep the time of day as a positive fraction of a negative
-    // whole day count, as the original number format does (-1.25 is 29/12/1899 06:00).
+    // whole day count (-1.25 is 29/12/1899 06:00): the date-time numbers stored by the plant.
     if (days < 0)
         return days - ms / kMsPerDay;
     return days + ms / kMsPerDay;

@@ -30,7 +30,7 @@ QString floatToText(double value) {
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    // 15 significant digits, as the original number-to-text conversion shows doubles.
+    // 15 significant digits: what a double holds reliably.
     QString text = QString::number(value, 'g', 15);
     if (text.contains(QLatin1Char('e'))) {
         const double magnitude = std::fabs(value);

@@ -211,7 +211,7 @@ qint64 Field::AsLargeInt() const {
         return 0;
     if (raw.typeId() == QMetaType::LongLong)
         return raw.toLongLong();
-    // Whole numbers round to the nearest, halves to even, as the original conversion does.
+    // Whole numbers round to the nearest, halves to even.
     return qint64(std::nearbyint(AsFloat()));
 }
 
