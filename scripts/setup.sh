@@ -3,6 +3,7 @@
 # builds one build tree.
 #   scripts/setup.sh            normal build in build/
 #   scripts/setup.sh sanitize   clang build with AddressSanitizer, UBSan and the fuzz targets in build-asan/
+#   scripts/setup.sh tsan       clang build with ThreadSanitizer of the threaded tests in build-tsan/
 #   scripts/setup.sh --packages-only
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-l10n-tools qt6-translations-l10n libqt6sql6-sqlite libgl-dev
-    libsqlite3-dev sqlite3
+    libsqlite3-dev sqlite3 clang-format
     poppler-utils fonts-dejavu-core xvfb xauth
 )
 
@@ -41,8 +42,14 @@ case "$variant" in
             -DPA_SANITIZE=ON -DPA_FUZZ=ON -DPA_FUZZ_SECONDS="${PA_FUZZ_SECONDS:-90}" -DPA_FUZZ_RUNS="${PA_FUZZ_RUNS:-300000}"
         cmake --build build-asan -j "$jobs"
         ;;
+    tsan)
+        # Only what the threaded tests need is built.
+        CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPA_TSAN=ON
+        mapfile -t targets < <(ctest --test-dir build-tsan -N -L threaded | sed -n 's/^ *Test *#[0-9]*: //p')
+        cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
+        ;;
     *)
-        echo "usage: $0 [normal|sanitize|--packages-only]" >&2
+        echo "usage: $0 [normal|sanitize|tsan|--packages-only]" >&2
         exit 2
         ;;
 esac

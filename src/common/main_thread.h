@@ -6,6 +6,9 @@
 #include <QMetaObject>
 #include <QThread>
 #include <exception>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 // True on the application's main thread (and when there is no application object yet).
@@ -25,34 +28,34 @@ template <class Fn> auto runOnMainThread(Fn fn) -> decltype(fn()) {
     if (isMainThread())
         return fn();
     lockorder::assertNoneHeld("waiting for the main thread");
+    // The blocking queued call orders the two threads inside Qt; the hand-over of what fn reads
+    // and what it returns is also ordered through `handOver`, so that tools that see only this
+    // program's own synchronisation (the thread sanitizer) see the order too.
+    std::mutex handOver;
     std::exception_ptr failure;
-    if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] {
-                try {
+    std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
+    { std::lock_guard lock(handOver); }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            std::lock_guard lock(handOver);
+            try {
+                if constexpr (std::is_void_v<Result>) {
                     fn();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            },
-            Qt::BlockingQueuedConnection);
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        Result result{};
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] {
-                try {
+                    result = true;
+                } else {
                     result = fn();
-                } catch (...) {
-                    failure = std::current_exception();
                 }
-            },
-            Qt::BlockingQueuedConnection);
-        if (failure)
-            std::rethrow_exception(failure);
-        return result;
-    }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    std::lock_guard lock(handOver);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!result)
+        throw std::runtime_error("the main thread did not run the call");
+    if constexpr (!std::is_void_v<Result>)
+        return std::move(*result);
 }

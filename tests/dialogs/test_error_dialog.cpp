@@ -6,6 +6,7 @@
 #include "modal_dialog.h"
 #include "plant_database.h"
 #include "recording_dialogs.h"
+#include "required_tool.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -127,8 +128,8 @@ private slots:
         TF_Erro erro;
         bool anything = false;
         const auto modal3 = OnModal([&](QWidget*) { anything = true; });
+        // A box would be modal, shown and inspected before Translate returns.
         erro.Translate(nullptr, QStringLiteral("CTB_ONLINE"));
-        QTest::qWait(30);
         QVERIFY(!anything);
         QCOMPARE(count(QStringLiteral("korva_fis.inconsistencia_contabilizacao")), 0);
     }
@@ -150,8 +151,7 @@ private slots:
     // The grid cuts the description at 250 characters; the A4 report prints it whole, with
     // its header, columns and footer.
     void inconsistencyWindowAndReport() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        PA_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
         QString longText;
         for (int i = 1; i <= 60; ++i)
             longText += QStringLiteral("trecho%1 ").arg(i);

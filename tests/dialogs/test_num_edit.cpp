@@ -171,8 +171,9 @@ private slots:
         QSignalSpy exited(edit_, &TNumEdit::exited);
         edit_->SetValue(value);
         other_->setFocus(Qt::TabFocusReason);
-        QTest::qWait(50);
-        QCOMPARE(edit_->hasFocus(), keepsFocus);
+        // Leaving ends in exactly one of the two signals; the focus follows it.
+        QTRY_COMPARE(outOfRange.count() + exited.count(), 1);
+        QTRY_COMPARE(edit_->hasFocus(), keepsFocus);
         QCOMPARE(outOfRange.count(), keepsFocus ? 1 : 0);
         QCOMPARE(exited.count(), keepsFocus ? 0 : 1);
         if (keepsFocus)

@@ -1,4 +1,5 @@
 #include "report/report.h"
+#include "required_tool.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -55,8 +56,7 @@ class TestReport : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        PA_REQUIRE_PROGRAM("pdftotext", "poppler-utils");
     }
 
     // Rows flow over pages; header and footer on every page; page number and count right.
@@ -165,8 +165,7 @@ private slots:
 
     // An image is scaled into its rectangle on every page.
     void imageOnEveryPage() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
-            QSKIP("pdfimages (poppler-utils) is not installed");
+        PA_REQUIRE_PROGRAM("pdfimages", "poppler-utils");
         QImage logo(300, 120, QImage::Format_RGB32);
         logo.fill(Qt::darkBlue);
         auto source = std::make_shared<TableDataSource>(QStringList{QStringLiteral("codigo")},
