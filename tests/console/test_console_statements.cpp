@@ -290,8 +290,8 @@ void TestConsoleStatements::balancasNumeradasPorPorta() {
         int padrao;
     } itens[] = {{91, "/dev/ttyS2", nullptr, 1},
                  {92, "/dev/ttyS0", nullptr, 0},
-                 {93, nullptr, "10.0.0.5", 0},
-                 {94, nullptr, "10.0.0.6", 1},
+                 {93, nullptr, "127.0.0.1", 0},
+                 {94, nullptr, "::1", 1},
                  {95, "/dev/ttyS2", nullptr, 0}};
     for (const auto& i : itens)
         PlantDatabase::Exec(

@@ -25,7 +25,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 // The console window offscreen on a demo plant, workstation DEMO-ESTACAO.
 class TestProductionConsole : public QObject {
@@ -52,6 +54,7 @@ private slots:
     void tabelaDeErrosCarregaLogoUmaVez();
     void monitoragemDeOutraThread();
     void portaAberta();
+    void portaSemRespostaEsgotaTempo();
     void recepcaoGuardaTextoEAcordaQuemEspera();
     void fecharDestroiConsole();
 
@@ -515,11 +518,48 @@ void TestProductionConsole::portaAberta() {
     QVERIFY(TF_ProducaoAutomatizada::PortIsOpen(aberta, QStringLiteral("127.0.0.1")));
     servidor.close();
     QVERIFY(!TF_ProducaoAutomatizada::PortIsOpen(aberta, QStringLiteral("127.0.0.1")));
+}
+
+// A listener whose backlog is full answers no new connection: the attempt is given up after the
+// connect time-out instead of being refused at once, and the same port answers again once the
+// waiting connections are taken.
+void TestProductionConsole::portaSemRespostaEsgotaTempo() {
+    QTcpServer servidor;
+    servidor.setListenBacklogSize(0);
+    QVERIFY(servidor.listen(QHostAddress::LocalHost));
+    servidor.pauseAccepting();
+    const quint16 porta = servidor.serverPort();
+    const QString endereco = QStringLiteral("127.0.0.1");
+
+    // Connections nobody accepts fill the backlog; the first one left waiting shows it is full.
+    std::vector<std::unique_ptr<QTcpSocket>> naFila;
+    bool cheia = false;
+    while (!cheia && naFila.size() < 64) {
+        auto cliente = std::make_unique<QTcpSocket>();
+        cliente->connectToHost(QHostAddress::LocalHost, porta);
+        cheia = !cliente->waitForConnected(500);
+        if (!cheia)
+            naFila.push_back(std::move(cliente));
+    }
+    QVERIFY(cheia);
+    QVERIFY(!naFila.empty());
+
     QElapsedTimer t;
     t.start();
-    // An address nothing answers: given up after the connect time-out.
-    QVERIFY(!TF_ProducaoAutomatizada::PortIsOpen(9, QStringLiteral("192.0.2.1")));
-    QVERIFY(t.elapsed() < 2000);
+    QVERIFY(!TF_ProducaoAutomatizada::PortIsOpen(porta, endereco));
+    const qint64 decorrido = t.elapsed();
+    QVERIFY2(decorrido >= 150 && decorrido < 2000, qPrintable(QString::number(decorrido)));
+
+    servidor.resumeAccepting();
+    std::size_t aceitas = 0;
+    while (aceitas < naFila.size()) {
+        QVERIFY(servidor.waitForNewConnection(2000));
+        while (QTcpSocket* aceita = servidor.nextPendingConnection()) {
+            delete aceita;
+            ++aceitas;
+        }
+    }
+    QVERIFY(TF_ProducaoAutomatizada::PortIsOpen(porta, endereco));
 }
 
 // Each handler replaces the text it keeps; a thread waiting on the buffers wakes when a text
