@@ -26,10 +26,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSerialPort>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTcpServer>
@@ -53,6 +58,15 @@ const QColor CorErroGeral(255, 117, 117);
 const QColor CorCaixaUtilizada(255, 255, 128);
 constexpr int IntervaloReinicio = 1500000; // 25 minutes
 
+// The console's first size: its designed client area, within the screen.
+constexpr QSize TamanhoProjetado(1137, 568);
+// The console's smallest size: the window with its frame fits an 800 x 600 screen, with the
+// whole header and a dozen readings in the grid. The window is wider when its header needs more
+// (a long workstation name).
+constexpr int LarguraMinima = 760;
+constexpr int LeiturasMinimasNaGrade = 12;
+constexpr int AlturaLinhaGrade = 20;
+
 QFont fonte(int pixels, bool negrito = false) {
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(pixels);
@@ -71,6 +85,51 @@ protected:
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     }
 };
+
+// The line list. The chosen line's description is shortened with "…" when the list is narrower
+// than the text, so the list can give up width to the rest of the header.
+class ListaDeLinhas : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter pintor(this);
+        pintor.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox opcao;
+        initStyleOption(&opcao);
+        pintor.drawComplexControl(QStyle::CC_ComboBox, opcao);
+        if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+            opcao.palette.setBrush(QPalette::ButtonText, opcao.palette.placeholderText());
+            opcao.currentText = placeholderText();
+        }
+        const QRect campo = style()->subControlRect(QStyle::CC_ComboBox, &opcao,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        opcao.currentText =
+            fontMetrics().elidedText(opcao.currentText, Qt::ElideRight, campo.width() - 2);
+        pintor.drawControl(QStyle::CE_ComboBoxLabel, opcao);
+    }
+};
+
+// The width a line edit needs to show `texto` whole, without scrolling it.
+int LarguraParaTexto(const QLineEdit* edit, const QString& texto) {
+    // A line edit keeps 2 pixels on each side of its text, besides its text margins and frame;
+    // one more character leaves room for the cursor.
+    constexpr int margemHorizontal = 2;
+    const QFontMetrics medida = edit->fontMetrics();
+    const QMargins margens = edit->textMargins();
+    QStyleOptionFrame opcao;
+    opcao.initFrom(edit);
+    opcao.lineWidth = edit->hasFrame()
+                          ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, edit)
+                          : 0;
+    opcao.midLineWidth = 0;
+    opcao.state |= QStyle::State_Sunken;
+    const QSize conteudo(medida.horizontalAdvance(texto) + medida.averageCharWidth() +
+                             2 * margemHorizontal + margens.left() + margens.right(),
+                         medida.height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, conteudo, edit).width();
+}
 
 QFrame* quadradoDeCor(QWidget* pai, const QString& nome, const QColor& cor) {
     auto* q = new QFrame(pai);
@@ -96,8 +155,13 @@ TF_ProducaoAutomatizada::TF_ProducaoAutomatizada(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFont(fonte(11));
-    resize(1137, 568);
     CriaControles();
+    // The smallest size follows the layout (see CriaControles); the first size is the designed
+    // one, within the screen.
+    if (const QScreen* tela = screen())
+        resize(TamanhoProjetado.boundedTo(tela->availableSize()));
+    else
+        resize(TamanhoProjetado);
 
     ppRListError.setBeforePrint([this](report::Report& r) { ppRListErrorBeforePrint(r); });
     Retraduz();
@@ -180,10 +244,12 @@ void TF_ProducaoAutomatizada::CriaControles() {
     topo->setHorizontalSpacing(8);
     topo->setVerticalSpacing(1);
     Label1 = new QLabel(Panel1);
-    DBLookupComboBox1 = new QComboBox(Panel1);
+    DBLookupComboBox1 = new ListaDeLinhas(Panel1);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setFont(fonte(20));
-    DBLookupComboBox1->setMinimumWidth(420);
+    // Its width is what the other controls of the header leave, at least ten characters.
+    DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DBLookupComboBox1->setMinimumContentsLength(10);
     Label2 = new QLabel(Panel1);
     cxDateEdit1 = new QDateEdit(Panel1);
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
@@ -193,12 +259,16 @@ void TF_ProducaoAutomatizada::CriaControles() {
     cxDateEdit1->setMinimumDate(QDate(1899, 12, 30));
     cxDateEdit1->setSpecialValueText(QStringLiteral(" "));
     cxDateEdit1->setDate(cxDateEdit1->minimumDate());
-    cxDateEdit1->setMinimumWidth(170);
+    cxDateEdit1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Label3 = new QLabel(Panel1);
     edtestacao = new QLineEdit(Panel1);
     edtestacao->setObjectName(QStringLiteral("edtestacao"));
     edtestacao->setFont(fonte(20));
     edtestacao->setEnabled(false);
+    // The workstation's name is always shown whole.
+    connect(edtestacao, &QLineEdit::textChanged, edtestacao, [edit = edtestacao](const QString& t) {
+        edit->setMinimumWidth(LarguraParaTexto(edit, t));
+    });
     edtprogresso = new QLineEdit(Panel1);
     edtprogresso->setObjectName(QStringLiteral("edtprogresso"));
     edtprogresso->setFont(fonte(32));
@@ -233,6 +303,9 @@ void TF_ProducaoAutomatizada::CriaControles() {
     topo->setColumnStretch(0, 3);
     topo->setColumnStretch(2, 2);
     principal->addWidget(Panel1);
+    // The console is never narrower than the smallest width (the layout sets the window's
+    // minimum size).
+    principal->addStrut(LarguraMinima);
 
     // The grid of the day's readings and the buttons on its right.
     auto* meio = new QHBoxLayout;
@@ -251,7 +324,7 @@ void TF_ProducaoAutomatizada::CriaControles() {
     cxGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGrid1->setWordWrap(false);
     cxGrid1->verticalHeader()->hide();
-    cxGrid1->verticalHeader()->setDefaultSectionSize(20);
+    cxGrid1->verticalHeader()->setDefaultSectionSize(AlturaLinhaGrade);
     cxGrid1->horizontalHeader()->setHighlightSections(false);
     cxGrid1->setFont(fonte(13));
     cxGrid1->horizontalHeader()->setFont(fonte(11));
@@ -262,6 +335,9 @@ void TF_ProducaoAutomatizada::CriaControles() {
     const auto& colunas = ModeloLeituras::Colunas();
     for (int c = 0; c < colunas.size(); ++c)
         cxGrid1->setColumnWidth(c, colunas.at(c).largura);
+    cxGrid1->setMinimumHeight(cxGrid1->horizontalHeader()->sizeHint().height() +
+                              LeiturasMinimasNaGrade * AlturaLinhaGrade +
+                              2 * cxGrid1->frameWidth());
     meio->addWidget(cxGrid1, 1);
 
     Panel2 = new QFrame(this);

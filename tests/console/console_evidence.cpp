@@ -1,6 +1,7 @@
 // Renders the production console offscreen on a demo plant with a day of readings of several
-// error codes, stopped and running, and prints the error-code table to a PDF, into the folder
-// given as the first argument.
+// error codes, stopped (at its designed size, at its minimum size and at 1920 x 1080) and
+// running, and prints the error-code table to a PDF, into the folder given as the first
+// argument.
 
 #include "common/exception_guard.h"
 #include "console/production_console.h"
@@ -117,6 +118,20 @@ int main(int argc, char** argv) {
         QTest::qWait(50);
         if (!grava(console, pasta + QStringLiteral("/console_parado.png")))
             resultado = 1;
+
+        // The header at the console's smallest size and on a large screen.
+        const struct {
+            QSize tamanho;
+            const char* arquivo;
+        } tamanhos[] = {{console->minimumSize(), "/console_minimo.png"},
+                        {QSize(1920, 1080), "/console_1920x1080.png"}};
+        for (const auto& t : tamanhos) {
+            console->resize(t.tamanho);
+            QTest::qWait(50);
+            std::printf("%dx%d: ", console->width(), console->height());
+            if (!grava(console, pasta + QLatin1String(t.arquivo)))
+                resultado = 1;
+        }
 
         console->btnInicioClick();
         console->setWindowState(Qt::WindowNoState);

@@ -18,6 +18,8 @@ private slots:
     void leiturasDoDia_data();
     void leiturasDoDia();
     void tabelaDeErros();
+    void textosDaTabelaDeErros_data();
+    void textosDaTabelaDeErros();
     void relatorioTabelaDeErros();
 
 private:
@@ -267,6 +269,107 @@ void TestConsoleDataSets::tabelaDeErros() {
     c.Q_ListError.SetRecNo(10);
     QVERIFY(c.Q_ListError.FieldByName(QStringLiteral("LABEL1")).IsNull());
     QVERIFY(c.Q_ListError.FieldByName(QStringLiteral("LABEL2")).IsNull());
+}
+
+void TestConsoleDataSets::textosDaTabelaDeErros_data() {
+    QTest::addColumn<int>("linha");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QString>("label2");
+    // The samples of the string read from the line: a code with product, serial, type and
+    // pieces, and a weight in grams. An empty sample is Null.
+    const QString a = QStringLiteral("CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 12345g");
+    const QString b = QStringLiteral("CCCCCCCCCSSSSSSSSSSTPP%12345g");
+    const QString vazio;
+    int n = 0;
+    QTest::newRow("ERROR_0001") << n++ << "Não leitura de pré-etiqueta na balança"
+                                << "CB1_Balanza = 0000000000000000000000 Peso = 12345g"
+                                << "0000000000000000000000%12345g";
+    QTest::newRow("ERROR_0002") << n++ << "Não leitura de peso na balança"
+                                << "CB1_Balanza = CCCCCCCCCSSSSSSSSSSTPP Peso = 00000g"
+                                << "CCCCCCCCCSSSSSSSSSSTPP%00000g";
+    QTest::newRow("ERROR_0003") << n++ << "Peso fora do range ou diferente com o primário" << a
+                                << b;
+    QTest::newRow("ERROR_0004") << n++ << "Código não gerado no encaixotamento (Caixa não existe)"
+                                << a << b;
+    QTest::newRow("ERROR_0005") << n++ << "Código com etiqueta de caixa gerada (Caixa já utilizada)"
+                                << a << b;
+    QTest::newRow("ERROR_0006") << n++ << "Código sem ordem de produção" << a
+                                << "CCCCCCCCCSSSSSSSSSSTPP";
+    QTest::newRow("ERROR_0007") << n++ << "Peso médio não coincide com pesagem" << a << b;
+    QTest::newRow("ERROR_0008") << n++ << "Peso abaixo do permitido" << a << b;
+    QTest::newRow("ERROR_0009") << n++ << "Peso acima do permitido" << a << b;
+    // The only description that begins with its own code.
+    QTest::newRow("ERROR_0010") << n++ << "ERROR_0010: Não leitura de quantidade de peças" << a
+                                << "CCCCCCCCCSSSSSSSSSST00%12345g";
+    QTest::newRow("ERROR_0011") << n++ << "Quantidade de peças abaixo do permitido" << vazio
+                                << vazio;
+    QTest::newRow("ERROR_0012") << n++ << "Quantidade de peças acima do permitido" << vazio
+                                << vazio;
+    QTest::newRow("ERROR_0013") << n++ << "Quantidade de OP acima do permitido" << vazio << vazio;
+    QTest::newRow("ERROR_0014")
+        << n++ << "Linha de produção não está ativa ou não pertence a linha automática" << vazio
+        << vazio;
+    QTest::newRow("ERROR_0015")
+        << n++ << "Utilização de peso padrão fora do limite mínimo e máximo permitidos" << vazio
+        << vazio;
+    QTest::newRow("ERROR_0016") << n++ << "Item já concluído!" << vazio << vazio;
+    QTest::newRow("ERROR_0017") << n++
+                                << "Quantidade de peça informada ultrapassou a quantidade restante "
+                                   "possível em relação a matéria prima que entrou na produção!"
+                                << vazio << vazio;
+    QTest::newRow("ERROR_0018") << n++ << "Coleta de amostra não realizada!" << vazio << vazio;
+    QTest::newRow("ERROR_0019")
+        << n++ << "Layout de etiqueta com diferença no tamanho de caracteres permitidos." << vazio
+        << vazio;
+    QTest::newRow("ERROR_0020") << n++ << "Caixa selecionada para Coleta de Amostra." << vazio
+                                << vazio;
+    QTest::newRow("ERROR_0021")
+        << n++ << "O.P já atingiu a quantidade de peso programada para este produto." << vazio
+        << vazio;
+    QTest::newRow("ERROR_0022") << n++ << "Falta pesar o restante da O.P" << vazio << vazio;
+    QTest::newRow("ERROR_9992") << n++ << "Erro na impressão da etiqueta testeira" << vazio
+                                << vazio;
+    QTest::newRow("ERROR_9993")
+        << n++ << "Erro ao montar estrutura de leitura: Quantidade de tag's divergente" << vazio
+        << vazio;
+    QTest::newRow("ERROR_9994") << n++ << "Erro ao buscar nomes da tag's na tabela de parâmetros"
+                                << vazio << vazio;
+    QTest::newRow("ERROR_9995") << n++
+                                << "Tag referente ao servidor divergente ou não parametrizada"
+                                << vazio << vazio;
+    QTest::newRow("ERROR_9996")
+        << n++ << "Tag referente ao identificador de leitura divergente ou não parametrizada"
+        << vazio << vazio;
+    QTest::newRow("ERROR_9997")
+        << n++ << "Tag referente aos dados da balança divergente ou não parametrizada" << vazio
+        << vazio;
+    QTest::newRow("ERROR_9998")
+        << n++ << "Tag referente a confirmação de leitura divergente ou não parametrizada" << vazio
+        << vazio;
+    QTest::newRow("ERROR_9999") << n++ << "Erro geral" << vazio << vazio;
+}
+
+// Every row of the table of error codes, at its place, with its texts as printed.
+void TestConsoleDataSets::textosDaTabelaDeErros() {
+    QFETCH(int, linha);
+    QFETCH(QString, descricao);
+    QFETCH(QString, label1);
+    QFETCH(QString, label2);
+    PlantDatabase plant(false);
+    ConsultasConsole c;
+    c.Q_ListError.Open();
+    QCOMPARE(c.Q_ListError.RecordCount(), 30);
+    c.Q_ListError.SetRecNo(linha);
+    QCOMPARE(c.Q_ListError.FieldByName(QStringLiteral("CODIGO")).AsString(),
+             QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(c.Q_ListError.FieldByName(QStringLiteral("DESCRICAO")).AsString(), descricao);
+    for (const auto& [campo, esperado] : {std::pair{QStringLiteral("LABEL1"), label1},
+                                          std::pair{QStringLiteral("LABEL2"), label2}}) {
+        const db::Field& f = c.Q_ListError.FieldByName(campo);
+        QCOMPARE(f.IsNull(), esperado.isEmpty());
+        QCOMPARE(f.AsString(), esperado);
+    }
 }
 
 // The table printed to a PDF file: Letter paper, title, headings, every code, the footer.

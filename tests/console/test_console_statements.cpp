@@ -25,6 +25,10 @@ private slots:
     void insereLoteEntradaZeroGravaNulo_data();
     void insereLoteEntradaZeroGravaNulo();
     void insereProducaoAutomaticaSemValoresGravaNulo();
+    void destinoOPQuantidadeEmPeso_data();
+    void destinoOPQuantidadeEmPeso();
+    void insereLoteSeparacaoContinuadoNoDia();
+    void alteraPreEtiquetaSoAPedida();
     void loteSeparacaoUltimoDoDia_data();
     void loteSeparacaoUltimoDoDia();
     void preEtiquetaTotaisDoLote_data();
@@ -38,6 +42,10 @@ private:
     // Opens the acquisition statement `nome` with the parameters; the query stays open.
     db::Query& Abre(const QString& nome, const QVariantMap& parametros);
     static void Executa(const QStringList& instrucoes);
+    // Assigns the values as the thread does: each in the declared type of its parameter.
+    static void Atribui(db::Query& consulta, const QVariantMap& valores);
+    // The first row of a select as "column=value" texts (Null as "null"), in column order.
+    static QStringList Linha(const QString& sql);
 
     std::unique_ptr<PlantDatabase> plant_;
     std::unique_ptr<ConsultasAquisicao> consultas_;
@@ -68,6 +76,26 @@ db::Query& TestConsoleStatements::Abre(const QString& nome, const QVariantMap& p
 void TestConsoleStatements::Executa(const QStringList& instrucoes) {
     for (const QString& sql : instrucoes)
         PlantDatabase::Exec(sql);
+}
+
+void TestConsoleStatements::Atribui(db::Query& consulta, const QVariantMap& valores) {
+    for (auto it = valores.begin(); it != valores.end(); ++it) {
+        db::Param& p = consulta.ParamByName(it.key());
+        p.SetValue(p.DataType(), it.value());
+    }
+}
+
+QStringList TestConsoleStatements::Linha(const QString& sql) {
+    db::Query q;
+    q.SetSQL(sql);
+    q.Open();
+    QStringList linha;
+    if (q.IsEmpty())
+        return linha;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        linha << q.Fields(i).FieldName().toLower() + QLatin1Char('=') +
+                     (q.Fields(i).IsNull() ? QStringLiteral("null") : q.Fields(i).AsString());
+    return linha;
 }
 
 // One call copies the database name, the lines and every declared parameter.
@@ -170,8 +198,8 @@ void TestConsoleStatements::rodamNaPlantaDemo_data() {
         << "Q_DestinoOP" << QVariantMap{{"id_tabela_pcp", 5006}, {"sequencial_produto", 1004}} << 1
         << "QUANTIDADE_PRODUZIR"
         << "2000";
-    // By pieces: 50 boxes of 15 kg.
-    QTest::newRow("destino por peças")
+    // An item without a sales order has no destination.
+    QTest::newRow("destino sem ordem de venda")
         << "Q_DestinoOP" << QVariantMap{{"id_tabela_pcp", 5004}, {"sequencial_produto", 1003}} << 0
         << ""
         << "";
@@ -290,8 +318,8 @@ void TestConsoleStatements::balancasNumeradasPorPorta() {
         int padrao;
     } itens[] = {{91, "/dev/ttyS2", nullptr, 1},
                  {92, "/dev/ttyS0", nullptr, 0},
-                 {93, nullptr, "10.0.0.5", 0},
-                 {94, nullptr, "10.0.0.6", 1},
+                 {93, nullptr, "127.0.0.1", 0},
+                 {94, nullptr, "::1", 1},
                  {95, "/dev/ttyS2", nullptr, 0}};
     for (const auto& i : itens)
         PlantDatabase::Exec(
@@ -444,6 +472,182 @@ void TestConsoleStatements::insereProducaoAutomaticaSemValoresGravaNulo() {
     QVERIFY(consultas_->Q_InsereProducao_Automatica
                 .ParamByName(QStringLiteral("id_producao_automatica"))
                 .IsNull());
+}
+
+void TestConsoleStatements::destinoOPQuantidadeEmPeso_data() {
+    QTest::addColumn<QStringList>("preparo");
+    QTest::addColumn<int>("ordem");
+    QTest::addColumn<int>("produto");
+    QTest::addColumn<QVariant>("quantidade");
+    QTest::addColumn<QString>("sigla");
+    // Item 6010 (order 5006, destination UE) is weighed: 2000 kg as they are. Item 6007 (order
+    // 5004, product 3001 of 15 kg net) counts 50 boxes; sold here under destination CN.
+    const QString vendido = QStringLiteral("update korva_pcp.item_tabela_pcp set id_ordem_venda = "
+                                           "7003 where id_item_tabela_pcp = 6007");
+    QTest::newRow("por peso") << QStringList{} << 5006 << 1004 << QVariant(2000.0) << "UE";
+    QTest::newRow("por peças") << QStringList{vendido} << 5004 << 1003 << QVariant(750.0) << "CN";
+    // An item without a unit is not weighed either.
+    QTest::newRow("sem unidade") << QStringList{vendido, "update korva_pcp.item_tabela_pcp set "
+                                                         "tipo_unidade_medida = null where "
+                                                         "id_item_tabela_pcp = 6007"}
+                                 << 5004 << 1003 << QVariant(750.0) << "CN";
+    // Counted without a net weight of the product: no quantity in weight.
+    QTest::newRow("produto sem peso")
+        << QStringList{vendido, "update korva_ven.produto set peso_liquido = null where "
+                                "sequencial_produto = 1003"}
+        << 5004 << 1003 << QVariant() << "CN";
+}
+
+// The order quantity in weight: as it is for an item weighed ("P"), otherwise the pieces times
+// the product's net weight.
+void TestConsoleStatements::destinoOPQuantidadeEmPeso() {
+    QFETCH(QStringList, preparo);
+    QFETCH(int, ordem);
+    QFETCH(int, produto);
+    QFETCH(QVariant, quantidade);
+    QFETCH(QString, sigla);
+    Executa(preparo);
+    db::Query& q = Abre(QStringLiteral("Q_DestinoOP"),
+                        {{"id_tabela_pcp", ordem}, {"sequencial_produto", produto}});
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.FieldByName(QStringLiteral("QUANTIDADE_PRODUZIR")).Value(), quantidade);
+    QCOMPARE(q.FieldByName(QStringLiteral("SIGLA")).AsString(), sigla);
+    QCOMPARE(q.FieldByName(QStringLiteral("ID_FAMILIA")).AsInteger(), 1);
+    QCOMPARE(
+        q.FieldNames(),
+        (QStringList{"ID_DESTINO_ABATE", "SIGLA", "UTILIZA_SEPARACAO_LOTE", "QTDE_MAXIMA_KG_LOTE",
+                     "FORMATACAO_LOTE", "TEMPO_PARADA_LOTE", "COLETA_PRIMEIRA_CAIXA_LOTE",
+                     "COLETA_ALEATORIA_CAIXA_LOTE", "QTDE_CAIXA_COLETA_LOTE",
+                     "COLETA_ULTIMA_CAIXA_LOTE", "UTILIZA_COLETA_LOTE", "ID_FAMILIA",
+                     "QUANTIDADE_PRODUZIR", "CONTROLE_LOTE_POR_OP", "PESO_LIQUIDO_PRODUTO"}));
+}
+
+// The thread's copy of the lot insert writes the values it is given and Null for the others
+// (not the columns' defaults); the lot read then continues the newest lot of the product and
+// date.
+void TestConsoleStatements::insereLoteSeparacaoContinuadoNoDia() {
+    const double data = hoje_ + 0.25;
+    const std::unique_ptr<db::Query> insere = CopiaConsulta(consultas_->Q_InsereLoteSeparacao);
+    Atribui(*insere, {{"id_lote_separacao", 31},
+                      {"codigo_empresa", 1},
+                      {"data_lote", data},
+                      {"sequencial_produto", 1004},
+                      {"sequencia_lote", 3},
+                      {"peso_limite_lote", 500},
+                      {"peso_produzido", 42.5},
+                      {"total_amostras", 1},
+                      {"situacao", "A"}});
+    QCOMPARE(insere->ExecSQL(), 1);
+    const QString lote = QStringLiteral(
+        "select codigo_empresa, data_lote, sequencial_produto, sequencia_lote, peso_limite_lote, "
+        "peso_produzido, total_amostras, situacao from korva_pcp.lote_separacao where "
+        "id_lote_separacao = %1");
+    const QString dataTexto =
+        db::fromDateTimeNumber(data).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    QCOMPARE(Linha(lote.arg(31)),
+             (QStringList{"codigo_empresa=1", "data_lote=" + dataTexto, "sequencial_produto=1004",
+                          "sequencia_lote=3", "peso_limite_lote=500", "peso_produzido=42,5",
+                          "total_amostras=1", "situacao=A"}));
+
+    const std::unique_ptr<db::Query> outra = CopiaConsulta(consultas_->Q_InsereLoteSeparacao);
+    Atribui(*outra, {{"id_lote_separacao", 32},
+                     {"data_lote", data},
+                     {"sequencial_produto", 1004},
+                     {"sequencia_lote", 4}});
+    QCOMPARE(outra->ExecSQL(), 1);
+    QCOMPARE(Linha(lote.arg(32)),
+             (QStringList{"codigo_empresa=null", "data_lote=" + dataTexto,
+                          "sequencial_produto=1004", "sequencia_lote=4", "peso_limite_lote=null",
+                          "peso_produzido=null", "total_amostras=null", "situacao=null"}));
+
+    db::Query& ultimo = consultas_->Q_LoteSeparacao;
+    Atribui(ultimo,
+            {{"data_producao", data}, {"sequencial_produto", 1004}, {"id_lote_separacao", 0}});
+    ultimo.Open();
+    QCOMPARE(ultimo.RecordCount(), 1);
+    QCOMPARE(ultimo.FieldByName(QStringLiteral("ID_LOTE_SEPARACAO")).AsInteger(), 32);
+    QCOMPARE(ultimo.FieldByName(QStringLiteral("SEQUENCIA_LOTE")).AsInteger(), 4);
+}
+
+// The pre-label update writes every column it names on that pre-label alone; the sample count
+// and the listing of the lot read the pre-labels back.
+void TestConsoleStatements::alteraPreEtiquetaSoAPedida() {
+    Executa({QStringLiteral(
+        "insert into korva_pcp.lote_separacao (id_lote_separacao, codigo_empresa, data_lote, "
+        "sequencial_produto, sequencia_lote) values (20, 1, trunc(sysdate), 1004, 1)")});
+    const double criacao = hoje_ + 0.5;
+    const double separacao = hoje_ + 0.75;
+    const std::unique_ptr<db::Query> altera = CopiaConsulta(consultas_->Q_AlteraPreEtiqueta);
+    // The first box of the lot, taken as a sample; then the last box of the lot.
+    Atribui(*altera, {{"id_pre_etiqueta", 100007},
+                      {"peso_liquido", 20.5},
+                      {"tara", 0.8},
+                      {"pecas", 12},
+                      {"id_lote_separacao", 20},
+                      {"data_criacao", criacao},
+                      {"sequencia_etiqueta", 1},
+                      {"amostra", "S"},
+                      {"amostra_automatica", 1},
+                      {"user_separacao_amostra", "KORVA"},
+                      {"data_separacao_amostra", separacao},
+                      {"ultima_etiqueta_lote", 0},
+                      {"id_tabela_pcp", 5006}});
+    QCOMPARE(altera->ExecSQL(), 1);
+    Atribui(*altera, {{"id_pre_etiqueta", 100008},
+                      {"peso_liquido", 24.5},
+                      {"pecas", 10},
+                      {"sequencia_etiqueta", 2},
+                      {"amostra", "N"},
+                      {"amostra_automatica", 0},
+                      {"user_separacao_amostra", QVariant()},
+                      {"data_separacao_amostra", QVariant()},
+                      {"ultima_etiqueta_lote", 1}});
+    QCOMPARE(altera->ExecSQL(), 1);
+    // A pre-label that does not exist changes nothing.
+    Atribui(*altera, {{"id_pre_etiqueta", 999999}});
+    QCOMPARE(altera->ExecSQL(), 0);
+
+    const QString preEtiqueta = QStringLiteral(
+        "select peso_liquido, tara, pecas, id_lote_separacao, data_criacao, sequencia_etiqueta, "
+        "amostra, amostra_automatica, user_separacao_amostra, data_separacao_amostra, "
+        "ultima_etiqueta_lote, id_tabela_pcp, sequencial_produto from korva_pcp.pre_etiqueta "
+        "where id_pre_etiqueta = %1");
+    auto texto = [](double d) {
+        return db::fromDateTimeNumber(d).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    };
+    QCOMPARE(Linha(preEtiqueta.arg(100007)),
+             (QStringList{"peso_liquido=20,5", "tara=0,8", "pecas=12", "id_lote_separacao=20",
+                          "data_criacao=" + texto(criacao), "sequencia_etiqueta=1", "amostra=S",
+                          "amostra_automatica=1", "user_separacao_amostra=KORVA",
+                          "data_separacao_amostra=" + texto(separacao), "ultima_etiqueta_lote=0",
+                          "id_tabela_pcp=5006", "sequencial_produto=1004"}));
+    QCOMPARE(Linha(preEtiqueta.arg(100008)),
+             (QStringList{"peso_liquido=24,5", "tara=0,8", "pecas=10", "id_lote_separacao=20",
+                          "data_criacao=" + texto(criacao), "sequencia_etiqueta=2", "amostra=N",
+                          "amostra_automatica=0", "user_separacao_amostra=null",
+                          "data_separacao_amostra=null", "ultima_etiqueta_lote=1",
+                          "id_tabela_pcp=5006", "sequencial_produto=1004"}));
+    // The next pre-label of the product is left as it was.
+    QCOMPARE(
+        Linha(preEtiqueta.arg(100009)).mid(0, 4),
+        (QStringList{"peso_liquido=null", "tara=null", "pecas=null", "id_lote_separacao=null"}));
+
+    QCOMPARE(Abre(QStringLiteral("Q_PreEtiquetaQtdAmostra"), {{"id_lote_separacao", 20}})
+                 .FieldByName(QStringLiteral("QTD_AMOSTRAS"))
+                 .AsInteger(),
+             1);
+    db::Query& lote = Abre(QStringLiteral("Q_PreEtiqueta"), {{"SEQUENCIAL_PRODUTO", 1004},
+                                                             {"ID_PRE_ETIQUETA", 0},
+                                                             {"ID_TABELA_PCP", 5006},
+                                                             {"DATA_PRODUCAO", hoje_}});
+    QStringList obtido;
+    for (lote.First(); !lote.Eof(); lote.Next())
+        obtido << lote.FieldByName(QStringLiteral("ID_PRE_ETIQUETA")).AsString() +
+                      QStringLiteral(": ") +
+                      lote.FieldByName(QStringLiteral("TOTAL_PESO_LIQUIDO")).AsString() +
+                      QStringLiteral(" / ") +
+                      lote.FieldByName(QStringLiteral("ULTIMA_SEQUENCIA")).AsString();
+    QCOMPARE(obtido, (QStringList{"100008: 45 / 2", "100007: 45 / 2"}));
 }
 
 void TestConsoleStatements::loteSeparacaoUltimoDoDia_data() {

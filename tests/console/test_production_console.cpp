@@ -17,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,7 +28,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 // The console window offscreen on a demo plant, workstation DEMO-ESTACAO.
 class TestProductionConsole : public QObject {
@@ -38,6 +43,10 @@ private slots:
 
     void aoExibir_data();
     void aoExibir();
+    void tamanhoDoConsole_data();
+    void tamanhoDoConsole();
+    void cabecalhoInteiro_data();
+    void cabecalhoInteiro();
     void painelInicio_data();
     void painelInicio();
     void iniciarEPararComF10();
@@ -52,6 +61,7 @@ private slots:
     void tabelaDeErrosCarregaLogoUmaVez();
     void monitoragemDeOutraThread();
     void portaAberta();
+    void portaSemRespostaEsgotaTempo();
     void recepcaoGuardaTextoEAcordaQuemEspera();
     void fecharDestroiConsole();
 
@@ -61,6 +71,9 @@ private:
     // Chooses the line of that description as the operator does.
     static void EscolheLinha(TF_ProducaoAutomatizada* c, const QString& descricao);
     static void Log(int id, int linha, const QVariant& preEtiqueta, const QString& mensagem);
+    // The width a line edit has for its text: inside its frame, text margins and the 2 pixels it
+    // keeps on each side.
+    static int LarguraUtilDoTexto(const QLineEdit* edit);
 
     std::unique_ptr<PlantDatabase> plant_;
     QPointer<TF_ProducaoAutomatizada> console_;
@@ -173,6 +186,115 @@ void TestProductionConsole::aoExibir() {
     QCOMPARE(c->pnERROR_0005->palette().color(QPalette::Window), QColor(255, 255, 128));
     QCOMPARE(c->btnatualizar->toolTip(), QStringLiteral("Atualiza Informações"));
     QCOMPARE(c->btnTabelaErros->toolTip(), QStringLiteral("Tabela de Erros PLC/ERP"));
+}
+
+int TestProductionConsole::LarguraUtilDoTexto(const QLineEdit* edit) {
+    QStyleOptionFrame opcao;
+    opcao.initFrom(edit);
+    opcao.rect = edit->rect();
+    opcao.lineWidth = edit->hasFrame()
+                          ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, edit)
+                          : 0;
+    opcao.state |= QStyle::State_Sunken;
+    const QRect conteudo =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, edit) -
+        edit->textMargins();
+    return conteudo.width() - 2 * 2;
+}
+
+void TestProductionConsole::tamanhoDoConsole_data() {
+    QTest::addColumn<QString>("estacao");
+    QTest::addColumn<bool>("maisLargo"); // wider than the smallest width
+    QTest::newRow("demonstração") << "DEMO-ESTACAO" << false;
+    // Fifteen characters, the longest computer name.
+    QTest::newRow("quinze letras") << "EMBALAGEM-LIN04" << false;
+    // A name longer than the header has room for at the smallest width widens the console.
+    QTest::newRow("nome longo") << "ESTACAO-DE-EMBALAGEM-AUTOMATICA-DA-LINHA-04" << true;
+}
+
+// The console opens at its designed size within the screen. At its smallest it fits an
+// 800 x 600 screen with its frame and shows a dozen readings; it is never narrower than its
+// header needs.
+void TestProductionConsole::tamanhoDoConsole() {
+    QFETCH(QString, estacao);
+    QFETCH(bool, maisLargo);
+    {
+        TF_ProducaoAutomatizada antes;
+        QCOMPARE(antes.size(), QSize(1137, 568).boundedTo(antes.screen()->availableSize()));
+    }
+    TF_ProducaoAutomatizada* c = Abre();
+    c->edtestacao->setText(estacao);
+    // The layout gives the window the minimum size the header needs.
+    QTRY_VERIFY(c->minimumWidth() >= c->Panel1->minimumSizeHint().width());
+    if (maisLargo)
+        QVERIFY2(c->minimumWidth() > 760, qPrintable(QString::number(c->minimumWidth())));
+    else
+        QCOMPARE(c->minimumWidth(), 760);
+    QVERIFY(c->cxGrid1->minimumHeight() >=
+            c->cxGrid1->horizontalHeader()->height() +
+                12 * c->cxGrid1->verticalHeader()->defaultSectionSize());
+    QVERIFY2(c->minimumHeight() <= 520, qPrintable(QString::number(c->minimumHeight())));
+}
+
+void TestProductionConsole::cabecalhoInteiro_data() {
+    QTest::addColumn<QSize>("tamanho"); // empty: the console's minimum size
+    QTest::addColumn<bool>("maximizado");
+    QTest::addColumn<QString>("estacao");
+    const QString longo = QStringLiteral("ESTACAO-DE-EMBALAGEM-AUTOMATICA-DA-LINHA-04");
+    QTest::newRow("mínimo") << QSize() << false << "DEMO-ESTACAO";
+    QTest::newRow("mínimo, quinze letras") << QSize() << false << "EMBALAGEM-LIN04";
+    QTest::newRow("mínimo, nome longo") << QSize() << false << longo;
+    // As the demonstration opens it: maximised on the screen (about 800 pixels wide offscreen).
+    QTest::newRow("maximizado") << QSize() << true << "DEMO-ESTACAO";
+    QTest::newRow("projetado") << QSize(1137, 568) << false << "DEMO-ESTACAO";
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << false << "DEMO-ESTACAO";
+    QTest::newRow("1920 x 1080, nome longo") << QSize(1920, 1080) << false << longo;
+}
+
+// The header's controls never overlap nor get less than they need, the line list included
+// with the longest line, and the workstation's name is shown whole, from the console's minimum
+// size up.
+void TestProductionConsole::cabecalhoInteiro() {
+    QFETCH(QSize, tamanho);
+    QFETCH(bool, maximizado);
+    QFETCH(QString, estacao);
+    TF_ProducaoAutomatizada* c = Abre();
+    c->edtestacao->setText(estacao);
+    EscolheLinha(c, QStringLiteral("LINHA 04 - BALANÇA E LEITOR SERIAL"));
+    QTRY_VERIFY(c->minimumWidth() >= c->Panel1->minimumSizeHint().width());
+    if (maximizado) {
+        QVERIFY(c->isMaximized());
+    } else {
+        c->setWindowState(Qt::WindowNoState);
+        const QSize esperado =
+            tamanho.isEmpty() ? c->minimumSize() : tamanho.expandedTo(c->minimumSize());
+        c->resize(esperado);
+        QTRY_COMPARE(c->size(), esperado);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(c->Panel1->geometry(), QRect(0, 0, c->width(), c->Panel1->height()));
+
+    const QList<QWidget*> cabecalho{c->Label1, c->DBLookupComboBox1, c->Label2,   c->cxDateEdit1,
+                                    c->Label3, c->edtestacao,        c->pnInicio, c->edtprogresso};
+    for (int i = 0; i < cabecalho.size(); ++i) {
+        QWidget* w = cabecalho.at(i);
+        const QString nome = w->metaObject()->className() + QLatin1Char(' ') + w->objectName();
+        QCOMPARE(w->parentWidget(), c->Panel1);
+        QVERIFY2(c->Panel1->rect().contains(w->geometry()), qPrintable(nome));
+        const QSize necessario = w->minimumSizeHint().expandedTo(w->minimumSize());
+        QVERIFY2(w->width() >= necessario.width() && w->height() >= necessario.height(),
+                 qPrintable(nome + QStringLiteral(": %1x%2 < %3x%4")
+                                       .arg(w->width())
+                                       .arg(w->height())
+                                       .arg(necessario.width())
+                                       .arg(necessario.height())));
+        for (int j = i + 1; j < cabecalho.size(); ++j)
+            QVERIFY2(!w->geometry().intersects(cabecalho.at(j)->geometry()),
+                     qPrintable(nome + QStringLiteral(" / ") + cabecalho.at(j)->objectName()));
+    }
+    QVERIFY2(c->edtestacao->fontMetrics().horizontalAdvance(estacao) <=
+                 LarguraUtilDoTexto(c->edtestacao),
+             qPrintable(QString::number(c->edtestacao->width())));
 }
 
 void TestProductionConsole::painelInicio_data() {
@@ -515,11 +637,48 @@ void TestProductionConsole::portaAberta() {
     QVERIFY(TF_ProducaoAutomatizada::PortIsOpen(aberta, QStringLiteral("127.0.0.1")));
     servidor.close();
     QVERIFY(!TF_ProducaoAutomatizada::PortIsOpen(aberta, QStringLiteral("127.0.0.1")));
+}
+
+// A listener whose backlog is full answers no new connection: the attempt is given up after the
+// connect time-out instead of being refused at once, and the same port answers again once the
+// waiting connections are taken.
+void TestProductionConsole::portaSemRespostaEsgotaTempo() {
+    QTcpServer servidor;
+    servidor.setListenBacklogSize(0);
+    QVERIFY(servidor.listen(QHostAddress::LocalHost));
+    servidor.pauseAccepting();
+    const quint16 porta = servidor.serverPort();
+    const QString endereco = QStringLiteral("127.0.0.1");
+
+    // Connections nobody accepts fill the backlog; the first one left waiting shows it is full.
+    std::vector<std::unique_ptr<QTcpSocket>> naFila;
+    bool cheia = false;
+    while (!cheia && naFila.size() < 64) {
+        auto cliente = std::make_unique<QTcpSocket>();
+        cliente->connectToHost(QHostAddress::LocalHost, porta);
+        cheia = !cliente->waitForConnected(500);
+        if (!cheia)
+            naFila.push_back(std::move(cliente));
+    }
+    QVERIFY(cheia);
+    QVERIFY(!naFila.empty());
+
     QElapsedTimer t;
     t.start();
-    // An address nothing answers: given up after the connect time-out.
-    QVERIFY(!TF_ProducaoAutomatizada::PortIsOpen(9, QStringLiteral("192.0.2.1")));
-    QVERIFY(t.elapsed() < 2000);
+    QVERIFY(!TF_ProducaoAutomatizada::PortIsOpen(porta, endereco));
+    const qint64 decorrido = t.elapsed();
+    QVERIFY2(decorrido >= 150 && decorrido < 2000, qPrintable(QString::number(decorrido)));
+
+    servidor.resumeAccepting();
+    std::size_t aceitas = 0;
+    while (aceitas < naFila.size()) {
+        QVERIFY(servidor.waitForNewConnection(2000));
+        while (QTcpSocket* aceita = servidor.nextPendingConnection()) {
+            delete aceita;
+            ++aceitas;
+        }
+    }
+    QVERIFY(TF_ProducaoAutomatizada::PortIsOpen(porta, endereco));
 }
 
 // Each handler replaces the text it keeps; a thread waiting on the buffers wakes when a text
