@@ -20,6 +20,15 @@ void setFormatSettings(const FormatSettings& settings);
 // exponent for ordinary magnitudes, the library's decimal separator, no thousands separator.
 QString floatToText(double value);
 
+// A number through a picture, with the library's separators: "0" a digit always shown, "#" a
+// digit shown when significant, the first "." the decimal separator's place, "," anywhere in
+// the integer part thousands separators, text in single or double quotes copied as it is, any
+// other character copied; up to three sections "positive;negative;zero" (a negative number
+// with a section of its own shows no minus sign). The number is rounded half away from zero to
+// the picture's decimal places; integer digits beyond the picture's go before its first digit.
+// An empty picture gives floatToText(). Exponent notation is not interpreted (copied as text).
+QString formatFloat(const QString& picture, double value);
+
 // A date-time number as text: the short date, then a blank and the long time unless the time
 // of day is midnight.
 QString dateTimeToText(double value);
