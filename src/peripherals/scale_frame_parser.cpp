@@ -220,12 +220,13 @@ long double TBalanca::ExtraiPesoProtocolo2(const QString& s) {
     return w;
 }
 
-void TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
+bool TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
+    bool quadroNovo = false;
     try {
         const qsizetype n = FTamanhoBuffer == 0 ? 25 : FTamanhoBuffer;
         FStringSerial += str;
         if (FStringSerial.size() < n)
-            return;
+            return false;
 
         qsizetype a = 0;
         for (qsizetype i = 0; i < FStringSerial.size(); ++i) {
@@ -244,6 +245,7 @@ void TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
                 resultado.clear();
             } else {
                 resultado = f;
+                quadroNovo = true;
                 Apaga(FStringSerial, 1, a + n);
             }
         }
@@ -252,5 +254,7 @@ void TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
     } catch (const std::exception&) {
         FStringSerial.clear();
         resultado.clear();
+        quadroNovo = false;
     }
+    return quadroNovo;
 }

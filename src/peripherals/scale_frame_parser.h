@@ -22,7 +22,8 @@ public:
     // Appends a received chunk to the stream buffer. When the buffer holds at least one frame's
     // length, `resultado` becomes the next frame (the TamanhoBuffer characters after the start
     // character, 25 when TamanhoBuffer is 0) or empty; otherwise `resultado` is left as it was.
-    void geraStringLeitura(const QString& str, QString& resultado);
+    // True when `resultado` is a frame just cut out of the stream.
+    bool geraStringLeitura(const QString& str, QString& resultado);
 
     qint16 PosicaoCaracterEstabilizacao() const { return FPosicaoCaracterEstabilizacao; }
     void SetPosicaoCaracterEstabilizacao(qint16 v) { FPosicaoCaracterEstabilizacao = v; }

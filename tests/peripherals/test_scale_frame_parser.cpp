@@ -180,20 +180,20 @@ void TestScaleFrameParser::geraStringLeitura() {
     TBalanca balanca;
     balanca.SetCaracterInicioString(2);
     QString resultado = QStringLiteral("anterior");
-    balanca.geraStringLeitura(QStringLiteral("ab"), resultado);
+    QVERIFY(!balanca.geraStringLeitura(QStringLiteral("ab"), resultado));
     QCOMPARE(resultado, QStringLiteral("anterior"));
 
     const QString trinta = QStringLiteral("0123456789ABCDEFGHIJabcdefghij");
-    balanca.geraStringLeitura(QChar(2) + trinta, resultado);
+    QVERIFY(balanca.geraStringLeitura(QChar(2) + trinta, resultado));
     QCOMPARE(resultado, trinta.left(25));
     QCOMPARE(balanca.StringSerial(), trinta.right(5));
 
     // A start character without a whole frame after it waits at the front of the buffer.
     balanca.SetTamanhoBuffer(5);
-    balanca.geraStringLeitura(QChar(2) + QStringLiteral("12"), resultado);
+    QVERIFY(!balanca.geraStringLeitura(QChar(2) + QStringLiteral("12"), resultado));
     QCOMPARE(resultado, QString());
     QCOMPARE(balanca.StringSerial(), QChar(2) + QStringLiteral("12"));
-    balanca.geraStringLeitura(QStringLiteral("345x"), resultado);
+    QVERIFY(balanca.geraStringLeitura(QStringLiteral("345x"), resultado));
     QCOMPARE(resultado, QStringLiteral("12345"));
     QCOMPARE(balanca.StringSerial(), QStringLiteral("x"));
 }

@@ -75,13 +75,13 @@ struct Sonda {
         if (!texto.isEmpty())
             Imprime();
     }
+    // Every frame the chunk completes is printed (a chunk may hold several).
     void Pedaco(const QString& recebido) {
         QString texto;
-        leitura.PassoBalancaRede(recebido, 0, texto);
-        while (!texto.isEmpty()) {
-            Imprime();
-            texto.clear();
-            leitura.PassoBalancaRede(QString(), 0, texto);
+        for (bool quadro = leitura.PassoBalancaRede(recebido, 0, texto); quadro;
+             quadro = leitura.PassoBalancaRede(QString(), 0, texto)) {
+            if (!texto.isEmpty())
+                Imprime();
         }
     }
 };
