@@ -51,6 +51,10 @@ void TestScaleProbe::entradaPadrao_data() {
                         "S"})
         << QByteArray("lixo\x02S 001234 kg \r\x02M 012345 kg \r\x02S 012345 kg \r")
         << "1.234\t1\t1\n12.345\t0\t1\n12.345\t1\t1\n";
+    // A frame whose weight field is garbage shows the weight kept, not accepted.
+    QTest::newRow("lixo no campo de peso")
+        << (QStringList{"--stdin"} + Layout) << QByteArray("S   001234\nS   0A1234\nS   001250\n")
+        << "1.234\t1\t1\n1.234\t1\t0\n1.25\t1\t1\n";
     QTest::newRow("limite de frames") << (QStringList{"--stdin", "--frames", "1"} + Layout)
                                       << QByteArray("S   001234\nS   002000\n") << "1.234\t1\t1\n";
 }
