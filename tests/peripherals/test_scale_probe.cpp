@@ -31,6 +31,8 @@ private slots:
     void balancaDeRede();
     void parametrizacaoDoBanco();
     void opcoesInvalidas();
+    void opcoesForaDaFaixa_data();
+    void opcoesForaDaFaixa();
 };
 
 void TestScaleProbe::entradaPadrao_data() {
@@ -168,6 +170,52 @@ void TestScaleProbe::opcoesInvalidas() {
         QVERIFY(sonda.waitForFinished(30000));
         QCOMPARE(sonda.exitCode(), 2);
     }
+}
+
+void TestScaleProbe::opcoesForaDaFaixa_data() {
+    QTest::addColumn<QString>("opcao");
+    QTest::addColumn<QString>("valor");
+    // A timer of 3,000,000 seconds does not fit its interval in milliseconds.
+    QTest::newRow("segundos demais") << "seconds"
+                                     << "3000000";
+    QTest::newRow("segundos negativos") << "seconds"
+                                        << "-1";
+    QTest::newRow("frames negativos") << "frames"
+                                      << "-5";
+    QTest::newRow("pedaco zero") << "chunk"
+                                 << "0";
+    QTest::newRow("pedaco alem de um inteiro") << "chunk"
+                                               << "99999999999";
+    QTest::newRow("campo maior que SmallInt") << "TamanhoString"
+                                              << "40000";
+    QTest::newRow("posicao negativa") << "PosicoesInicioPeso"
+                                      << "-3";
+    QTest::newRow("caractere de inicio fora de um byte") << "CaracterInicio"
+                                                         << "300";
+    QTest::newRow("estabilizacao nem 0 nem 1") << "UtilizaEstabilizacaoBalanca"
+                                               << "2";
+    QTest::newRow("bits de dados") << "BitsDados"
+                                   << "9";
+    QTest::newRow("bits de parada") << "BitsParada"
+                                    << "3";
+}
+
+void TestScaleProbe::opcoesForaDaFaixa() {
+    QFETCH(QString, opcao);
+    QFETCH(QString, valor);
+    // Standard input is closed at once: an option taken as it is would end the run with 0. The
+    // option comes last, so that it is the value read.
+    QProcess sonda;
+    sonda.start(Sonda(), QStringList{"--stdin"} + Layout + QStringList{"--" + opcao, valor});
+    QVERIFY(sonda.waitForStarted());
+    sonda.closeWriteChannel();
+    QVERIFY(sonda.waitForFinished(30000));
+    QCOMPARE(sonda.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sonda.exitCode(), 2);
+    const QString erro = QString::fromLocal8Bit(sonda.readAllStandardError());
+    QVERIFY2(erro.contains(QStringLiteral("--%1 needs").arg(opcao)), qPrintable(erro));
+    QVERIFY2(erro.contains(QLatin1Char('"') + valor + QLatin1Char('"')), qPrintable(erro));
+    QCOMPARE(sonda.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestScaleProbe)
