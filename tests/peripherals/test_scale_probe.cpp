@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QStringList Layout = {"--PosicoesInicioPeso", "5", "--TamanhoString",       "6",
@@ -29,6 +31,8 @@ private slots:
     void entradaPadrao();
     void dispositivoSerial();
     void balancaDeRede();
+    void balancaDesaparece_data();
+    void balancaDesaparece();
     void parametrizacaoDoBanco();
     void opcoesInvalidas();
     void opcoesForaDaFaixa_data();
@@ -112,6 +116,54 @@ void TestScaleProbe::balancaDeRede() {
     QVERIFY(sonda.waitForFinished(30000));
     QCOMPARE(QString::fromLatin1(sonda.readAllStandardOutput()),
              QStringLiteral("7.5\t1\t1\n7.6\t1\t1\n"));
+}
+
+void TestScaleProbe::balancaDesaparece_data() {
+    QTest::addColumn<bool>("rede");
+    QTest::newRow("porta serial") << false;
+    QTest::newRow("balanca de rede") << true;
+}
+
+void TestScaleProbe::balancaDesaparece() {
+    QFETCH(bool, rede);
+    PseudoTerminal pty;
+    QVERIFY(pty.ok());
+    QTcpServer servidor;
+    QVERIFY(servidor.listen(QHostAddress::LocalHost));
+    const QString porta =
+        rede ? QStringLiteral("127.0.0.1:%1").arg(servidor.serverPort()) : pty.device;
+    QProcess sonda;
+    // --seconds only bounds a run that would otherwise never end.
+    sonda.start(Sonda(),
+                QStringList{rede ? "--host" : "--device", porta, "--CaracterInicio", "2",
+                            "--CaracterFim", "3", "--TamanhoBuffer", "10", "--seconds", "60"} +
+                    Layout);
+    QVERIFY(sonda.waitForStarted());
+    std::unique_ptr<QTcpSocket> lado;
+    if (rede) {
+        QVERIFY(servidor.waitForNewConnection(30000));
+        lado.reset(servidor.nextPendingConnection());
+        lado->write("\x02S   001234");
+        QVERIFY(lado->waitForBytesWritten(5000));
+    } else {
+        pty.startStreaming("\x02S   001234\x03");
+    }
+    QVERIFY(sonda.waitForReadyRead(30000));
+
+    // The scale goes away: unplugged (its pseudo-terminal hangs up) or its connection dropped.
+    if (rede)
+        lado->close();
+    else
+        pty.hangUp();
+    QVERIFY(sonda.waitForFinished(30000));
+    QCOMPARE(sonda.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sonda.exitCode(), 1);
+    QVERIFY(sonda.readAllStandardOutput().startsWith("1.234\t1\t1\n"));
+    const QString erro = QString::fromUtf8(sonda.readAllStandardError());
+    QVERIFY2(erro.contains(QStringLiteral("A comunicação com o dispositivo da porta \"%1\" foi "
+                                          "interrompida")
+                               .arg(porta)),
+             qPrintable(erro));
 }
 
 void TestScaleProbe::parametrizacaoDoBanco() {

@@ -14,13 +14,18 @@
 // --UtilizaEstabilizacaoBalanca, --QuantidadeVerificacaoPeso, --TamanhoBuffer, --CaracterInicio,
 // --CaracterFim, --protocoloBalancaPrix. Serial options likewise: --BitsSegundos, --BitsDados,
 // --BitsParada, --Paridade, --ControleFluxo. With --db, the options override the database's
-// values.
+// values. Numeric options outside what their field holds are refused.
+//
+// Exit status: 0 at the end of the input, after --frames frames or --seconds seconds; 1 when
+// the scale cannot be reached, or when its serial device or network connection goes away (the
+// peripheral routines' warning is written to standard error); 2 for a wrong command line.
 #include "common/dialog_service.h"
 #include "common/u_korva.h"
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/engine/plant.h"
 #include "db/format.h"
+#include "peripherals/device_watch.h"
 #include "peripherals/packet_splitter.h"
 #include "peripherals/port_routines.h"
 #include "peripherals/serial_device.h"
@@ -357,6 +362,16 @@ int main(int argc, char* argv[]) {
     QSerialPort porta;
     PacketSplitter pacote;
     QTcpSocket socket;
+    // A device or network scale that goes away ends the run with 1, after the peripheral
+    // routines' warning; it may go while the connection is still being checked, before the
+    // event loop below runs.
+    bool perdido = false;
+    const auto terminaNaPerda = [&](QObject* conexao) {
+        QObject::connect(DeviceWatch::of(conexao), &DeviceWatch::deviceLost, &app, [&] {
+            perdido = true;
+            QCoreApplication::exit(1);
+        });
+    };
     const bool rede =
         p.isSet(QStringLiteral("host")) ||
         (!p.isSet(QStringLiteral("device")) && r.balancaComunicacao == QLatin1String("I"));
@@ -373,8 +388,7 @@ int main(int argc, char* argv[]) {
         }
         QObject::connect(&socket, &QTcpSocket::readyRead, &app,
                          [&] { sonda.Pedaco(QString::fromLatin1(socket.readAll())); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, &app,
-                         [] { QCoreApplication::exit(0); });
+        terminaNaPerda(&socket);
         ConfiguraPortaBalanca(&socket, r);
         if (!VerificaConexaoSocket(&socket))
             return 1;
@@ -386,6 +400,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(&pacote, &PacketSplitter::Pacote, &app,
                          [&](const QString& texto) { sonda.Pacote(texto); });
         DefinePortaSerial(porta, r.PortaComunicacao);
+        terminaNaPerda(&porta);
         if (!ConfiguraPortaBalanca(&porta, r)) {
             if (r.PortaComunicacao.isEmpty())
                 std::fprintf(stderr, "scale-probe: no serial port parametrised\n");
@@ -400,7 +415,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "scale-probe: scale on %s\n", qPrintable(NomePortaSerial(porta)));
         }
     }
-    const int resultado = app.exec();
+    const int resultado = perdido ? 1 : app.exec();
     // The port is closed as it is: the probe leaves the installation's PORT.INI alone.
     porta.close();
     socket.abort();
