@@ -127,6 +127,11 @@
         <source>Erro</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <location filename="../src/peripherals/device_watch.cpp" line="+91"/>
+        <source>A comunicação com o dispositivo da porta &quot;%1&quot; foi interrompida e a porta foi fechada.<byte value="xd"/>Verifique se o dispositivo está ligado e conectado na Estação de Trabalho.</source>
+        <translation>Communication with the device on port &quot;%1&quot; was interrupted and the port was closed.<byte value="xd"/>Check that the device is switched on and connected to the workstation.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -127,6 +127,11 @@
         <source>Erro</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <location filename="../src/peripherals/device_watch.cpp" line="+91"/>
+        <source>A comunicação com o dispositivo da porta &quot;%1&quot; foi interrompida e a porta foi fechada.<byte value="xd"/>Verifique se o dispositivo está ligado e conectado na Estação de Trabalho.</source>
+        <translation>Se interrumpió la comunicación con el dispositivo del puerto &quot;%1&quot; y el puerto se cerró.<byte value="xd"/>Verifique que el dispositivo esté encendido y conectado a la estación de trabajo.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

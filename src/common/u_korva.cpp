@@ -12,8 +12,8 @@ namespace {
 
 const QString kDataBase = QStringLiteral("Data_Base");
 
-// The text form of a value: numbers with the library's decimal separator, dates in the
-// library's date format.
+// The text form of a value: numbers with the library's decimal separator (integers of every
+// width, bytes included, as digits), dates in the library's date format.
 QString variantText(const QVariant& value) {
     if (value.isNull())
         return QString();
@@ -27,29 +27,52 @@ QString variantText(const QVariant& value) {
         return db::dateTimeToText(db::toDateTimeNumber(value.toDateTime()));
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        // Bytes are numbers here, never characters.
+        return QString::number(value.toULongLong());
     default:
         return value.toString();
     }
 }
 
+int ValorDigitoHex(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 } // namespace
 
 QString HexParaTexto(const QByteArray& hex) {
-    const int n = int(hex.size() / 2);
+    const qsizetype n = hex.size() / 2;
     QByteArray buffer(n, '\0');
-    for (int i = 0; i < n; ++i) {
-        bool ok = false;
-        const int byte = hex.mid(2 * i, 2).toInt(&ok, 16);
-        // Conversion stops at the first pair that is not hexadecimal.
-        if (!ok || hex.at(2 * i) == '+' || hex.at(2 * i) == '-' || hex.at(2 * i + 1) == '+' ||
-            hex.at(2 * i + 1) == '-')
+    for (qsizetype i = 0; i < n; ++i) {
+        // A pair is exactly two hexadecimal digits; the conversion stops at the first pair
+        // that is anything else (a blank, a sign, a prefix).
+        const int alto = ValorDigitoHex(hex.at(2 * i));
+        const int baixo = ValorDigitoHex(hex.at(2 * i + 1));
+        if (alto < 0 || baixo < 0)
             break;
-        buffer[i] = char(byte);
+        buffer[i] = char(alto * 16 + baixo);
     }
-    const int units = n / 2;
+    const qsizetype units = n / 2;
     QString text;
     text.reserve(units);
-    for (int i = 0; i < units; ++i)
+    for (qsizetype i = 0; i < units; ++i)
         text.append(QChar(qFromLittleEndian<quint16>(buffer.constData() + 2 * i)));
     return text;
 }
@@ -151,7 +174,6 @@ void InsereClausulaIn(qint32 chave, const QVariant& valor) {
     QString coluna;
     switch (valor.isNull() ? QMetaType::UnknownType : valor.typeId()) {
     case QMetaType::Short:
-    case QMetaType::UShort:
     case QMetaType::Int:
     case QMetaType::Float:
     case QMetaType::Double:
@@ -167,7 +189,8 @@ void InsereClausulaIn(qint32 chave, const QVariant& valor) {
         coluna = QStringLiteral("CARACTER ) ");
         break;
     default:
-        // Null, Boolean, 64-bit and unsigned 32-bit integers and anything else.
+        // Null, Boolean, every other integer width (signed byte, unsigned 16-bit and 32-bit,
+        // 64-bit) and anything that is neither a number, a date nor a text.
         throw AppError(QStringLiteral("Tipo de dado inválido!"));
     }
     db::Query q(kDataBase);

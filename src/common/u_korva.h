@@ -10,7 +10,9 @@
 // "Data_Base" (RegistraUsoLayout: on the database it is given) and keeps no state, so every
 // routine may be called from any thread at once.
 
-// Wide text from hexadecimal digits that encode UTF-16 little-endian code units.
+// Wide text from hexadecimal digits that encode UTF-16 little-endian code units. The
+// conversion stops at the first pair that is not two hexadecimal digits; the bytes from there
+// on stay zero.
 QString HexParaTexto(const QByteArray& hex);
 // Company name in upper case, or "<Todas>" for a code of zero or less.
 QString NomeEmpresa(double empresa);
@@ -31,7 +33,9 @@ double ProximoSequencial(const QString& sequencia);
 // The server's date and time (date-time number).
 double DataHoraServidor();
 void LimpaClausulaIn(qint32 chave);
-// Rejects values that are neither numbers, dates nor text with "Tipo de dado inválido!".
+// Stores a value under the key: 16-bit and 32-bit integers, unsigned bytes, single and double in
+// NUMERO, dates in DATA, texts (8-bit or Unicode) in CARACTER. Any other type (Null, Boolean,
+// other integer widths, ...) is refused with "Tipo de dado inválido!" and nothing is executed.
 void InsereClausulaIn(qint32 chave, const QVariant& valor);
 // The workstation name in upper case (remote-desktop client name, else the computer name).
 QString NomeEstacao();

@@ -8,10 +8,15 @@ void PacketSplitter::SetComPort(QSerialPort* porta) {
     if (porta_ == porta)
         return;
     disconnect(conexao_);
+    disconnect(conexaoFechamento_);
     porta_ = porta;
     ResetBuffer();
-    if (porta)
+    if (porta) {
         conexao_ = connect(porta, &QSerialPort::readyRead, this, &PacketSplitter::LePorta);
+        // What a closed port left unfinished never continues into the next opening's packets.
+        conexaoFechamento_ =
+            connect(porta, &QIODevice::aboutToClose, this, &PacketSplitter::ResetBuffer);
+    }
 }
 
 void PacketSplitter::SetTextoInicio(const QString& texto) {

@@ -11,7 +11,7 @@
 // text, both excluded. With only a start text a packet ends where the next start text begins;
 // with only a stop text it runs from the end of the previous packet; with neither, every
 // reception is a packet. Bytes are read as 8-bit characters. Text that never completes a packet
-// is dropped once it passes TamanhoMaximo characters.
+// is dropped once it passes TamanhoMaximo characters, and when the port closes.
 class PacketSplitter : public QObject {
     Q_OBJECT
 
@@ -44,6 +44,7 @@ private:
 
     QPointer<QSerialPort> porta_;
     QMetaObject::Connection conexao_;
+    QMetaObject::Connection conexaoFechamento_;
     QString inicio_;
     QString fim_;
     QString buffer_;

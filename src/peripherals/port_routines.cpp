@@ -1,5 +1,6 @@
 #include "port_routines.h"
 
+#include "device_watch.h"
 #include "packet_splitter.h"
 #include "port_registry.h"
 #include "serial_device.h"
@@ -121,6 +122,7 @@ void AplicaLinha(QSerialPort& porta, qint32 bitsDados, double bitsParada,
 }
 
 bool AbrePorta(QSerialPort& porta) {
+    DeviceWatch::of(&porta);
     try {
         if (!porta.open(QIODevice::ReadWrite))
             return false;
@@ -230,6 +232,7 @@ bool ConfiguraPortaBalanca(QObject* conexao, TParametrizacaoPeriferico parametro
         // 32767 keep their value.
         const quint16 portaIp = quint16(parametro.balancaIpPorta);
         DefineEnderecoSocket(*socket, parametro.balancaIP, portaIp);
+        DeviceWatch::of(socket);
         QString erro;
         QHostAddress endereco;
         if (!endereco.setAddress(parametro.balancaIP)) {
@@ -305,14 +308,15 @@ bool VerificaConexaoSocket(QTcpSocket* socket) {
     }
     if (socket->state() == QAbstractSocket::ConnectedState)
         return true;
-
-    const QVariant host = socket->property(PropriedadeHost);
-    const QVariant porta = socket->property(PropriedadePorta);
-    const QString endereco = (host.isValid() ? host.toString() : socket->peerName()) +
-                             QLatin1Char(':') +
-                             QString::number(porta.isValid() ? porta.toUInt() : socket->peerPort());
-    Advertencia(TextoPortaIndisponivel(endereco));
+    Advertencia(TextoPortaIndisponivel(EnderecoSocket(*socket)));
     return false;
+}
+
+QString EnderecoSocket(const QTcpSocket& socket) {
+    const QVariant host = socket.property(PropriedadeHost);
+    const QVariant porta = socket.property(PropriedadePorta);
+    return (host.isValid() ? host.toString() : socket.peerName()) + QLatin1Char(':') +
+           QString::number(porta.isValid() ? porta.toUInt() : socket.peerPort());
 }
 
 QString TestaPortaSerial(QSerialPort* porta, const QString& nomePorta) {
@@ -320,6 +324,7 @@ QString TestaPortaSerial(QSerialPort* porta, const QString& nomePorta) {
         return {};
     porta->close();
     DefinePortaSerial(*porta, nomePorta);
+    DeviceWatch::of(porta);
     // The probe reads the port itself: a packet splitter bound to it must not take the text.
     const QSignalBlocker bloqueio(porta);
     if (!porta->open(QIODevice::ReadWrite))

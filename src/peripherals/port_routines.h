@@ -13,7 +13,9 @@ class PacketSplitter;
 // socket, the barcode reader's serial port with its packet splitter, and the line suppliers'
 // sockets. A "connection" is a QSerialPort, a QTcpSocket or a QTcpServer, told apart at run
 // time. Failures are reported by the result and a warning box (caption ".:: Advertência ::.")
-// through the library's DialogService.
+// through the library's DialogService. The serial ports and the scale's socket these routines
+// open are watched for the loss of their device (DeviceWatch, device_watch.h): a lost device's
+// port is closed, the loss is said once, and the next configuration opens it again.
 
 // The program's working folder: the temporary folder followed by VORDANIX, with a trailing
 // separator; created when missing.
@@ -47,6 +49,9 @@ void DefineEnderecoSocket(QTcpSocket& socket, const QString& host, quint16 porta
 // Lets the socket's connection proceed for up to 600 ms; true when it is connected, otherwise a
 // warning naming host and port.
 bool VerificaConexaoSocket(QTcpSocket* socket);
+
+// "host:port" of a client socket: the address DefineEnderecoSocket gave it, else its peer's.
+QString EnderecoSocket(const QTcpSocket& socket);
 
 // Opens the port under `nomePorta` and returns the first text it receives within about 124 ms
 // (31 short waits), or empty when nothing arrives or the port cannot be opened. The port stays

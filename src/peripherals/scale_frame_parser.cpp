@@ -59,9 +59,10 @@ bool CampoNumerico(QString w, long double& valor) {
 
 } // namespace
 
-void TBalanca::MantemLeituraAnterior() {
+void TBalanca::RecusaFrame() {
     FPeso = FPesoAnterior;
     FPesoEstavel = FPesoEstavelAnterior;
+    FStringProcessada = false;
 }
 
 void TBalanca::ContaPesoRepetido(long double peso) {
@@ -81,7 +82,7 @@ void TBalanca::processarString(const QVariant& stringBalanca) {
         if (s.size() > FTamanhoBuffer) {
             s.truncate(FTamanhoBuffer);
         } else if (s.size() < FTamanhoBuffer) {
-            MantemLeituraAnterior();
+            RecusaFrame();
             return;
         }
     }
@@ -105,29 +106,34 @@ void TBalanca::processarString(const QVariant& stringBalanca) {
         RemovePrimeiro(t, QLatin1Char('['));
         RemovePrimeiro(t, QLatin1Char(']'));
         if (t.contains(QLatin1Char('[')) || t.contains(QLatin1Char(']'))) {
-            MantemLeituraAnterior();
+            RecusaFrame();
             return;
         }
         RemovePrimeiro(t, QLatin1Char('.'));
         if (t.contains(QLatin1Char('.'))) {
-            MantemLeituraAnterior();
+            RecusaFrame();
             return;
         }
         if (t.indexOf(QLatin1Char('U')) > 0) {
-            MantemLeituraAnterior();
+            RecusaFrame();
             return;
         }
         RemovePrimeiro(t, QLatin1Char('U'));
         if (t.contains(QLatin1Char('U'))) {
-            MantemLeituraAnterior();
+            RecusaFrame();
             return;
         }
         FStringProcessada = true;
     }
 
     try {
+        long double peso = 0;
         if (FProtocoloCapturaPeso == 2) {
-            FPeso = ExtraiPesoProtocolo2(s);
+            if (!ExtraiPesoProtocolo2(s, peso)) {
+                RecusaFrame();
+                return;
+            }
+            FPeso = peso;
             if (FPeso == FPesoAnteriorChecagem) {
                 if (QuantidadeChecagemPeso < std::numeric_limits<qint32>::max())
                     ++QuantidadeChecagemPeso;
@@ -145,7 +151,11 @@ void TBalanca::processarString(const QVariant& stringBalanca) {
             return;
         }
 
-        FPeso = ExtraiPeso(s);
+        if (!ExtraiPeso(s, peso)) {
+            RecusaFrame();
+            return;
+        }
+        FPeso = peso;
         ContaPesoRepetido(FPeso);
 
         if (FFormaEnvioPeso == 1)
@@ -167,16 +177,17 @@ void TBalanca::processarString(const QVariant& stringBalanca) {
 
         FStringProcessada = true;
     } catch (const std::exception&) {
-        MantemLeituraAnterior();
+        RecusaFrame();
     }
 }
 
-long double TBalanca::ExtraiPeso(const QString& s) const {
+bool TBalanca::ExtraiPeso(const QString& s, long double& peso) const {
     const QString t = SemQuebrasDeLinha(s);
     long double valor = 0;
     if (!CampoNumerico(Copia(t, FPosicaoInicioPeso, FTamanhoPeso), valor))
-        return FPesoAnterior;
-    return valor / std::pow(10.0L, (long double)FCasasDecimaisPeso);
+        return false;
+    peso = valor / std::pow(10.0L, (long double)FCasasDecimaisPeso);
+    return true;
 }
 
 QString TBalanca::LeCaracterEstabilizacao(const QString& s) const {
@@ -195,7 +206,7 @@ long double TBalanca::ExtraiIndicadorPesagem(const QString& s) {
     return valor;
 }
 
-long double TBalanca::ExtraiPesoProtocolo2(const QString& s) {
+bool TBalanca::ExtraiPesoProtocolo2(const QString& s, long double& peso) {
     QString t = SemQuebrasDeLinha(s);
     RemovePrimeiro(t, QLatin1Char('['));
     RemovePrimeiro(t, QLatin1Char(']'));
@@ -209,7 +220,7 @@ long double TBalanca::ExtraiPesoProtocolo2(const QString& s) {
 
     long double w = 0;
     if (!TextoParaNumero(t, SeparadorDecimal(), w))
-        return FPesoAnterior;
+        return false;
     ContaPesoRepetido(w);
     if (FUtilizaEstabilizacaoBalanca == 0 &&
         QuantidadeVezesPesoVerificado < FQuantidadeVerificacoesPeso)
@@ -217,15 +228,17 @@ long double TBalanca::ExtraiPesoProtocolo2(const QString& s) {
     if (FQuantidadeVerificacoesPeso == 0 && FUtilizaEstabilizacaoBalanca == 0)
         FPesoEstavel = false;
     FPesoAnterior = FPeso;
-    return w;
+    peso = w;
+    return true;
 }
 
-void TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
+bool TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
+    bool quadroNovo = false;
     try {
         const qsizetype n = FTamanhoBuffer == 0 ? 25 : FTamanhoBuffer;
         FStringSerial += str;
         if (FStringSerial.size() < n)
-            return;
+            return false;
 
         qsizetype a = 0;
         for (qsizetype i = 0; i < FStringSerial.size(); ++i) {
@@ -244,6 +257,7 @@ void TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
                 resultado.clear();
             } else {
                 resultado = f;
+                quadroNovo = true;
                 Apaga(FStringSerial, 1, a + n);
             }
         }
@@ -252,5 +266,7 @@ void TBalanca::geraStringLeitura(const QString& str, QString& resultado) {
     } catch (const std::exception&) {
         FStringSerial.clear();
         resultado.clear();
+        quadroNovo = false;
     }
+    return quadroNovo;
 }

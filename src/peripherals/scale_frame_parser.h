@@ -10,8 +10,9 @@
 //
 // The parser keeps state from frame to frame (previous weight and stability, counters, last
 // sequence indicator, stream buffer). One instance belongs to one acquisition thread; it is not
-// safe for concurrent use. No operation throws: a frame that is too short, malformed or not
-// convertible keeps the previous reading.
+// safe for concurrent use. No operation throws: a frame that is too short, malformed or whose
+// weight is not a number is not processed. It keeps the previous weight and stability, is not
+// accepted (StringProcessada false) and counts for no stability check.
 class TBalanca {
 public:
     TBalanca() = default;
@@ -22,7 +23,8 @@ public:
     // Appends a received chunk to the stream buffer. When the buffer holds at least one frame's
     // length, `resultado` becomes the next frame (the TamanhoBuffer characters after the start
     // character, 25 when TamanhoBuffer is 0) or empty; otherwise `resultado` is left as it was.
-    void geraStringLeitura(const QString& str, QString& resultado);
+    // True when `resultado` is a frame just cut out of the stream.
+    bool geraStringLeitura(const QString& str, QString& resultado);
 
     qint16 PosicaoCaracterEstabilizacao() const { return FPosicaoCaracterEstabilizacao; }
     void SetPosicaoCaracterEstabilizacao(qint16 v) { FPosicaoCaracterEstabilizacao = v; }
@@ -67,11 +69,13 @@ public:
     static constexpr qsizetype TamanhoMaximoStringSerial = 200;
 
 private:
-    void MantemLeituraAnterior();
-    long double ExtraiPeso(const QString& s) const;
+    // A frame that is not processed: the previous reading stays, StringProcessada is false.
+    void RecusaFrame();
+    // The weight of a frame; false when its field is malformed or not a number.
+    bool ExtraiPeso(const QString& s, long double& peso) const;
     QString LeCaracterEstabilizacao(const QString& s) const;
     long double ExtraiIndicadorPesagem(const QString& s);
-    long double ExtraiPesoProtocolo2(const QString& s);
+    bool ExtraiPesoProtocolo2(const QString& s, long double& peso);
     void ContaPesoRepetido(long double peso);
 
     qint16 FPosicaoCaracterEstabilizacao = 0;

@@ -74,11 +74,17 @@ void LeituraPeso::PassoBalancaSerial(const QString& pacote, qint32 TempoEspera, 
         leitura = LeituraGenerica(leitura, TempoEspera);
 }
 
-void LeituraPeso::PassoBalancaRede(const QString& recebido, qint32 TempoEspera, QString& leitura) {
+bool LeituraPeso::PassoBalancaRede(const QString& recebido, qint32 TempoEspera, QString& leitura) {
     objBalanca.SetUltimaLeituraBalanca(db::nowDateTimeNumber());
-    objBalanca.geraStringLeitura(recebido, leitura);
-    if (!leitura.isEmpty())
-        leitura = LeituraGenerica(leitura, TempoEspera);
+    // The assembler works on a copy: what `leitura` holds is a weight already read, never a
+    // frame, and must not be parsed again as one.
+    QString quadro = leitura;
+    if (!objBalanca.geraStringLeitura(recebido, quadro)) {
+        leitura = quadro;
+        return false;
+    }
+    leitura = LeituraGenerica(quadro, TempoEspera);
+    return true;
 }
 
 void ConfiguraBalancaGenerica(TBalanca& balanca, const TParametrizacaoPeriferico& parametro) {

@@ -37,9 +37,10 @@ public:
     // not empty and its weight replaces `leitura`.
     void PassoBalancaSerial(const QString& pacote, qint32 TempoEspera, QString& leitura);
     // One pass for a network scale: what the socket received since the last pass goes through
-    // the stream assembler; a complete frame is parsed and its weight replaces `leitura`, which
-    // is otherwise left as it was.
-    void PassoBalancaRede(const QString& recebido, qint32 TempoEspera, QString& leitura);
+    // the stream assembler. A frame just completed is parsed and its weight replaces `leitura`
+    // (true is returned); a buffer holding a frame's length without a start character empties
+    // `leitura`; while no frame is complete `leitura` stays as it was.
+    bool PassoBalancaRede(const QString& recebido, qint32 TempoEspera, QString& leitura);
 
 private:
     std::atomic<bool> ativa_{false};

@@ -32,6 +32,10 @@ public:
         cfmakeraw(&t);
         tcsetattr(slave, TCSANOW, &t);
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        // A program the test starts must not inherit the pair: hangUp would then close the
+        // master side in the test alone.
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        fcntl(slave, F_SETFD, FD_CLOEXEC);
         device = QString::fromLocal8Bit(name);
     }
     ~PseudoTerminal() {
@@ -74,6 +78,14 @@ public:
         running = false;
         if (streamer.joinable())
             streamer.join();
+    }
+    // Plays a device that vanishes (unplugged, switched off): the master side closes, and the
+    // slave side hangs up.
+    void hangUp() {
+        stopStreaming();
+        if (master >= 0)
+            ::close(master);
+        master = -1;
     }
     // Makes the pair reachable as `linkPath` (a name the COMn mapping points at).
     bool linkAs(const QString& linkPath) const {

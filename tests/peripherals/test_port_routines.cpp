@@ -1,5 +1,6 @@
 #include "peripheral_test_support.h"
 
+#include "peripherals/device_watch.h"
 #include "peripherals/packet_splitter.h"
 #include "peripherals/port_registry.h"
 #include "peripherals/port_routines.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,9 @@ private slots:
     void deteccaoSemBalanca();
     void socketDaBalancaNoLoopback();
     void fechaPortaDoServidorDesconectaClientes();
+    void dispositivoSerialDesaparece_data();
+    void dispositivoSerialDesaparece();
+    void balancaDeRedeDesaparece();
 
 private:
     QString comPath(int n) const { return prefix + QString::number(n - 1); }
@@ -520,6 +525,155 @@ void TestPortRoutines::fechaPortaDoServidorDesconectaClientes() {
     QVERIFY(!servidor.isListening());
     QCOMPARE(aceito->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(cliente.state(), QAbstractSocket::UnconnectedState);
+}
+
+namespace {
+
+// Counts the activations of the socket notifiers a connection owns: the turns of the event loop
+// spent on it.
+class ContadorAtivacoes : public QObject {
+public:
+    explicit ContadorAtivacoes(QObject* conexao) : conexao_(conexao) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~ContadorAtivacoes() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int ativacoes = 0;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::SockAct && objeto->parent() == conexao_)
+            ++ativacoes;
+        return false;
+    }
+
+private:
+    QObject* conexao_;
+};
+
+double SegundosDeCpu() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+QString TextoPerda(const QString& porta) {
+    return QStringLiteral("A comunicação com o dispositivo da porta \"%1\" foi interrompida e a "
+                          "porta foi fechada.\rVerifique se o dispositivo está ligado e "
+                          "conectado na Estação de Trabalho.")
+        .arg(porta);
+}
+
+} // namespace
+
+void TestPortRoutines::dispositivoSerialDesaparece_data() {
+    QTest::addColumn<bool>("leitor");
+    QTest::newRow("balanca") << false;
+    QTest::newRow("leitor") << true;
+}
+
+void TestPortRoutines::dispositivoSerialDesaparece() {
+    QFETCH(bool, leitor);
+    auto pty = std::make_unique<PseudoTerminal>();
+    QVERIFY(pty->ok());
+    QVERIFY(pty->linkAs(comPath(6)));
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.PortaComunicacao = p.PortaComunicacaoLeitor = QStringLiteral("COM6");
+    p.BitsSegundos = p.BitsSegundosLeitor = 9600;
+    p.BitsDados = p.BitsDadosLeitor = 8;
+    p.BitsParada = p.BitsParadaLeitor = 1;
+    p.StringInicioLeitor = QStringLiteral("\x02");
+    p.StringFimLeitor = QStringLiteral("\x03");
+    QSerialPort porta;
+    PacketSplitter divisor;
+    divisor.SetComPort(&porta);
+    divisor.SetTextoInicio(p.StringInicioLeitor);
+    divisor.SetTextoFim(p.StringFimLeitor);
+    QSignalSpy pacotes(&divisor, &PacketSplitter::Pacote);
+    auto configura = [&] {
+        return leitor ? ConfiguraPortaLeitor(&porta, &divisor, p)
+                      : ConfiguraPortaBalanca(&porta, p);
+    };
+    QVERIFY(configura());
+    QSignalSpy perdas(DeviceWatch::of(&porta), &DeviceWatch::deviceLost);
+    int erros = 0;
+    connect(&porta, &QSerialPort::errorOccurred, this, [&](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError)
+            ++erros;
+    });
+
+    // The device vanishes in the middle of a frame.
+    pty->write("\x02S   00");
+    QTRY_COMPARE(divisor.Buffer(), QStringLiteral("S   00"));
+    pty->hangUp();
+    QTRY_COMPARE(perdas.size(), 1);
+    QVERIFY(!porta.isOpen());
+    QCOMPARE(perdas.at(0).at(0).toString(), QStringLiteral("COM6"));
+    QCOMPARE(dialogs.texts(), QStringList{TextoPerda(QStringLiteral("COM6"))});
+    QCOMPARE(dialogs.boxes.at(0).caption, QStringLiteral(".:: Advertência ::."));
+    QCOMPARE(dialogs.boxes.at(0).icon, DialogService::Warning);
+    QCOMPARE(divisor.Buffer(), QString());
+
+    // Then the process stays idle: the event loop spends no turn on the port, no further error
+    // or message comes, and hardly any processor time goes by (a generous bound).
+    ContadorAtivacoes contador(&porta);
+    const double cpuAntes = SegundosDeCpu();
+    QTest::qWait(1000);
+    const double cpu = SegundosDeCpu() - cpuAntes;
+    QCOMPARE(contador.ativacoes, 0);
+    QCOMPARE(erros, 1);
+    QCOMPARE(perdas.size(), 1);
+    QCOMPARE(dialogs.texts().size(), 1);
+    QVERIFY2(cpu < 0.5, qPrintable(QString::number(cpu)));
+
+    // The device comes back under the same name: the next configuration opens it, and its
+    // first frame arrives whole.
+    pty = std::make_unique<PseudoTerminal>();
+    QVERIFY(pty->ok());
+    QVERIFY(pty->linkAs(comPath(6)));
+    QVERIFY(configura());
+    pty->write("\x02S   001234\x03");
+    QTRY_COMPARE(pacotes.size(), 1);
+    QCOMPARE(pacotes.at(0).at(0).toString(), QStringLiteral("S   001234"));
+
+    // Closing on purpose is no loss.
+    FechaPorta(&porta);
+    QVERIFY(!porta.isOpen());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(perdas.size(), 1);
+    QCOMPARE(dialogs.texts().size(), 1);
+}
+
+void TestPortRoutines::balancaDeRedeDesaparece() {
+    QTcpServer balanca;
+    QVERIFY(balanca.listen(QHostAddress::LocalHost));
+    QTcpSocket socket;
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.balancaIP = QStringLiteral("127.0.0.1");
+    p.balancaIpPorta = qint16(balanca.serverPort());
+    QVERIFY(!ConfiguraPortaBalanca(&socket, p));
+    QVERIFY(VerificaConexaoSocket(&socket));
+    QSignalSpy perdas(DeviceWatch::of(&socket), &DeviceWatch::deviceLost);
+    QTRY_VERIFY(balanca.hasPendingConnections());
+    std::unique_ptr<QTcpSocket> lado(balanca.nextPendingConnection());
+
+    // The scale drops the connection.
+    lado->close();
+    QTRY_COMPARE(perdas.size(), 1);
+    QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    const QString endereco = QStringLiteral("127.0.0.1:%1").arg(balanca.serverPort());
+    QCOMPARE(perdas.at(0).at(0).toString(), endereco);
+    QCOMPARE(dialogs.texts(), QStringList{TextoPerda(endereco)});
+
+    // It is back: the next configuration connects again; closing on purpose is no loss.
+    QVERIFY(!ConfiguraPortaBalanca(&socket, p));
+    QVERIFY(VerificaConexaoSocket(&socket));
+    QTRY_VERIFY(balanca.hasPendingConnections());
+    lado.reset(balanca.nextPendingConnection());
+    FechaPorta(&socket);
+    QCOMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(perdas.size(), 1);
+    QCOMPARE(dialogs.texts().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPortRoutines)

@@ -75,12 +75,13 @@ void TestScaleFrameParser::frames_data() {
         << QStringList{"1.234 1 1", "1.234 1 1", "0.5 1 1"};
     QTest::newRow("brancos em volta")
         << fixo << QStringList{"S    1234 KG", "S  1234"} << QStringList{"1.234 1 1", "0.234 1 1"};
-    // A rejected field keeps the previous weight; the frame itself is still taken.
+    // A malformed weight field is not processed: the previous reading stays and the frame is
+    // not accepted, whatever its stability character says.
     QTest::newRow("sinal, letra, branco no meio, duas virgulas, vazio")
-        << fixo << QStringList{"S   001234", "S   -01234", "S   0A1234", "S   0012 4",
-                               "S   0,1,23", "S   1.2.3.", "S"}
-        << QStringList{"1.234 1 1", "1.234 1 1", "1.234 1 1", "1.234 1 1",
-                       "1.234 1 1", "1.234 1 1", "1.234 1 1"};
+        << fixo << QStringList{"S   001234", "S   -01234", "M   0A1234", "S   0012 4",
+                               "S   0,1,23", "S   1.2.3.", "S",          "S   001250"}
+        << QStringList{"1.234 1 1", "1.234 1 0", "1.234 1 0", "1.234 1 0",
+                       "1.234 1 0", "1.234 1 0", "1.234 1 0", "1.25 1 1"};
     QTest::newRow("caractere de estabilidade")
         << fixo << QStringList{"S   001234", "M   001234", "s   001234", "S   002000"}
         << QStringList{"1.234 1 1", "1.234 0 1", "1.234 0 1", "2 1 1"};
@@ -110,6 +111,13 @@ void TestScaleFrameParser::frames_data() {
                                      "    001234", "    001234", "    001500"}
         << QStringList{"1 0 1",     "1.234 0 1", "1.234 0 1", "1.234 0 1",
                        "1.234 1 1", "1.234 1 1", "1.5 0 1"};
+    // A malformed frame between two equal weights is no repetition of them.
+    Layout lixoNaRepeticao = repeticoes;
+    lixoNaRepeticao.verificacoes = 2;
+    QTest::newRow("lixo nao conta como repeticao")
+        << lixoNaRepeticao
+        << QStringList{"    001234", "    001234", "    0A1234", "    0012 4", "    001234"}
+        << QStringList{"1.234 0 1", "1.234 0 1", "1.234 0 0", "1.234 0 0", "1.234 1 1"};
     Layout nunca = repeticoes;
     nunca.verificacoes = 0;
     QTest::newRow("sem verificacoes nunca estavel")
@@ -138,12 +146,12 @@ void TestScaleFrameParser::frames_data() {
     QTest::newRow("protocolo 2 U instavel e negativo")
         << p2 << QStringList{"[U2.5]", "[U2.5]", "[U2.5]", "-1.5\r\n", "-1.5", "-1.5"}
         << QStringList{"0 0 0", "0 0 0", "2.5 0 1", "2.5 1 0", "2.5 1 0", "-1.5 1 1"};
-    // A garbage value inside well-formed brackets confirms the previous weight as not stable.
+    // A value that is no number, even inside well-formed brackets, is not processed either.
     QTest::newRow("protocolo 2 frames malformados")
-        << p2 << QStringList{"[1.0]",  "[1.0]", "[1.0]", "[1.0]", "[[2.0]",
-                             "[2.0]]", "2.0.0", "2U.0",  "UU2",   "[abc]"}
-        << QStringList{"0 1 0", "0 1 0", "1 1 1", "1 1 1", "1 1 0",
-                       "1 1 0", "1 1 0", "1 1 0", "1 1 0", "1 0 1"};
+        << p2 << QStringList{"[1.0]", "[1.0]", "[1.0]", "[1.0]", "[[2.0]", "[2.0]]",
+                             "2.0.0", "2U.0",  "UU2",   "[abc]", "[1.0]"}
+        << QStringList{"0 1 0", "0 1 0", "1 1 1", "1 1 1", "1 1 0", "1 1 0",
+                       "1 1 0", "1 1 0", "1 1 0", "1 1 0", "1 1 1"};
     Layout p2repeticoes = p2;
     p2repeticoes.utilizaEstab = 0;
     p2repeticoes.verificacoes = 2;
@@ -180,20 +188,20 @@ void TestScaleFrameParser::geraStringLeitura() {
     TBalanca balanca;
     balanca.SetCaracterInicioString(2);
     QString resultado = QStringLiteral("anterior");
-    balanca.geraStringLeitura(QStringLiteral("ab"), resultado);
+    QVERIFY(!balanca.geraStringLeitura(QStringLiteral("ab"), resultado));
     QCOMPARE(resultado, QStringLiteral("anterior"));
 
     const QString trinta = QStringLiteral("0123456789ABCDEFGHIJabcdefghij");
-    balanca.geraStringLeitura(QChar(2) + trinta, resultado);
+    QVERIFY(balanca.geraStringLeitura(QChar(2) + trinta, resultado));
     QCOMPARE(resultado, trinta.left(25));
     QCOMPARE(balanca.StringSerial(), trinta.right(5));
 
     // A start character without a whole frame after it waits at the front of the buffer.
     balanca.SetTamanhoBuffer(5);
-    balanca.geraStringLeitura(QChar(2) + QStringLiteral("12"), resultado);
+    QVERIFY(!balanca.geraStringLeitura(QChar(2) + QStringLiteral("12"), resultado));
     QCOMPARE(resultado, QString());
     QCOMPARE(balanca.StringSerial(), QChar(2) + QStringLiteral("12"));
-    balanca.geraStringLeitura(QStringLiteral("345x"), resultado);
+    QVERIFY(balanca.geraStringLeitura(QStringLiteral("345x"), resultado));
     QCOMPARE(resultado, QStringLiteral("12345"));
     QCOMPARE(balanca.StringSerial(), QStringLiteral("x"));
 }

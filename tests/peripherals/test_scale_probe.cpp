@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QStringList Layout = {"--PosicoesInicioPeso", "5", "--TamanhoString",       "6",
@@ -29,8 +31,12 @@ private slots:
     void entradaPadrao();
     void dispositivoSerial();
     void balancaDeRede();
+    void balancaDesaparece_data();
+    void balancaDesaparece();
     void parametrizacaoDoBanco();
     void opcoesInvalidas();
+    void opcoesForaDaFaixa_data();
+    void opcoesForaDaFaixa();
 };
 
 void TestScaleProbe::entradaPadrao_data() {
@@ -51,6 +57,10 @@ void TestScaleProbe::entradaPadrao_data() {
                         "S"})
         << QByteArray("lixo\x02S 001234 kg \r\x02M 012345 kg \r\x02S 012345 kg \r")
         << "1.234\t1\t1\n12.345\t0\t1\n12.345\t1\t1\n";
+    // A frame whose weight field is garbage shows the weight kept, not accepted.
+    QTest::newRow("lixo no campo de peso")
+        << (QStringList{"--stdin"} + Layout) << QByteArray("S   001234\nS   0A1234\nS   001250\n")
+        << "1.234\t1\t1\n1.234\t1\t0\n1.25\t1\t1\n";
     QTest::newRow("limite de frames") << (QStringList{"--stdin", "--frames", "1"} + Layout)
                                       << QByteArray("S   001234\nS   002000\n") << "1.234\t1\t1\n";
 }
@@ -106,6 +116,54 @@ void TestScaleProbe::balancaDeRede() {
     QVERIFY(sonda.waitForFinished(30000));
     QCOMPARE(QString::fromLatin1(sonda.readAllStandardOutput()),
              QStringLiteral("7.5\t1\t1\n7.6\t1\t1\n"));
+}
+
+void TestScaleProbe::balancaDesaparece_data() {
+    QTest::addColumn<bool>("rede");
+    QTest::newRow("porta serial") << false;
+    QTest::newRow("balanca de rede") << true;
+}
+
+void TestScaleProbe::balancaDesaparece() {
+    QFETCH(bool, rede);
+    PseudoTerminal pty;
+    QVERIFY(pty.ok());
+    QTcpServer servidor;
+    QVERIFY(servidor.listen(QHostAddress::LocalHost));
+    const QString porta =
+        rede ? QStringLiteral("127.0.0.1:%1").arg(servidor.serverPort()) : pty.device;
+    QProcess sonda;
+    // --seconds only bounds a run that would otherwise never end.
+    sonda.start(Sonda(),
+                QStringList{rede ? "--host" : "--device", porta, "--CaracterInicio", "2",
+                            "--CaracterFim", "3", "--TamanhoBuffer", "10", "--seconds", "60"} +
+                    Layout);
+    QVERIFY(sonda.waitForStarted());
+    std::unique_ptr<QTcpSocket> lado;
+    if (rede) {
+        QVERIFY(servidor.waitForNewConnection(30000));
+        lado.reset(servidor.nextPendingConnection());
+        lado->write("\x02S   001234");
+        QVERIFY(lado->waitForBytesWritten(5000));
+    } else {
+        pty.startStreaming("\x02S   001234\x03");
+    }
+    QVERIFY(sonda.waitForReadyRead(30000));
+
+    // The scale goes away: unplugged (its pseudo-terminal hangs up) or its connection dropped.
+    if (rede)
+        lado->close();
+    else
+        pty.hangUp();
+    QVERIFY(sonda.waitForFinished(30000));
+    QCOMPARE(sonda.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sonda.exitCode(), 1);
+    QVERIFY(sonda.readAllStandardOutput().startsWith("1.234\t1\t1\n"));
+    const QString erro = QString::fromUtf8(sonda.readAllStandardError());
+    QVERIFY2(erro.contains(QStringLiteral("A comunicação com o dispositivo da porta \"%1\" foi "
+                                          "interrompida")
+                               .arg(porta)),
+             qPrintable(erro));
 }
 
 void TestScaleProbe::parametrizacaoDoBanco() {
@@ -164,6 +222,52 @@ void TestScaleProbe::opcoesInvalidas() {
         QVERIFY(sonda.waitForFinished(30000));
         QCOMPARE(sonda.exitCode(), 2);
     }
+}
+
+void TestScaleProbe::opcoesForaDaFaixa_data() {
+    QTest::addColumn<QString>("opcao");
+    QTest::addColumn<QString>("valor");
+    // A timer of 3,000,000 seconds does not fit its interval in milliseconds.
+    QTest::newRow("segundos demais") << "seconds"
+                                     << "3000000";
+    QTest::newRow("segundos negativos") << "seconds"
+                                        << "-1";
+    QTest::newRow("frames negativos") << "frames"
+                                      << "-5";
+    QTest::newRow("pedaco zero") << "chunk"
+                                 << "0";
+    QTest::newRow("pedaco alem de um inteiro") << "chunk"
+                                               << "99999999999";
+    QTest::newRow("campo maior que SmallInt") << "TamanhoString"
+                                              << "40000";
+    QTest::newRow("posicao negativa") << "PosicoesInicioPeso"
+                                      << "-3";
+    QTest::newRow("caractere de inicio fora de um byte") << "CaracterInicio"
+                                                         << "300";
+    QTest::newRow("estabilizacao nem 0 nem 1") << "UtilizaEstabilizacaoBalanca"
+                                               << "2";
+    QTest::newRow("bits de dados") << "BitsDados"
+                                   << "9";
+    QTest::newRow("bits de parada") << "BitsParada"
+                                    << "3";
+}
+
+void TestScaleProbe::opcoesForaDaFaixa() {
+    QFETCH(QString, opcao);
+    QFETCH(QString, valor);
+    // Standard input is closed at once: an option taken as it is would end the run with 0. The
+    // option comes last, so that it is the value read.
+    QProcess sonda;
+    sonda.start(Sonda(), QStringList{"--stdin"} + Layout + QStringList{"--" + opcao, valor});
+    QVERIFY(sonda.waitForStarted());
+    sonda.closeWriteChannel();
+    QVERIFY(sonda.waitForFinished(30000));
+    QCOMPARE(sonda.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sonda.exitCode(), 2);
+    const QString erro = QString::fromLocal8Bit(sonda.readAllStandardError());
+    QVERIFY2(erro.contains(QStringLiteral("--%1 needs").arg(opcao)), qPrintable(erro));
+    QVERIFY2(erro.contains(QLatin1Char('"') + valor + QLatin1Char('"')), qPrintable(erro));
+    QCOMPARE(sonda.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestScaleProbe)

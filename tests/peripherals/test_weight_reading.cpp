@@ -50,6 +50,8 @@ private slots:
     void handlersArmazenamTexto();
     void balancaSerialNoPseudoTerminal();
     void balancaDeRedeNoLoopback();
+    void passosDaBalancaDeRede_data();
+    void passosDaBalancaDeRede();
 
 private:
     RecordingDialogs dialogs;
@@ -271,6 +273,50 @@ void TestWeightReading::balancaDeRedeNoLoopback() {
     QCOMPARE(pesos, (QStringList{"", "", "1,234", "1,25", "2", "2"}));
     QVERIFY(leitura.objBalanca.UltimaLeituraBalanca() > 0);
     FechaPorta(&ssClientBalanca);
+}
+
+void TestWeightReading::passosDaBalancaDeRede_data() {
+    QTest::addColumn<int>("tamanhoBuffer");
+    QTest::addColumn<QStringList>("pedacos");
+    QTest::addColumn<QStringList>("leituras");
+    // A frame of 25 characters (TamanhoBuffer 0) after STX, the weight at positions 5 to 10.
+    const QString quadro = QStringLiteral("S   001234 kg").leftJustified(25, QLatin1Char(' '));
+    QTest::newRow("passos ociosos mantem o peso")
+        << 0 << QStringList{QChar(2) + quadro, "", "", ""}
+        << QStringList{"1,234", "1,234", "1,234", "1,234"};
+    QTest::newRow("passos ociosos no meio de um frame")
+        << 0 << QStringList{QChar(2) + quadro.left(7), "", quadro.mid(7), "", ""}
+        << QStringList{"", "", "1,234", "1,234", "1,234"};
+    QTest::newRow("frame seguinte troca o peso")
+        << 0
+        << QStringList{QChar(2) + quadro, "",
+                       QChar(2) + QStringLiteral("S   002500").leftJustified(25, QLatin1Char(' ')),
+                       ""}
+        << QStringList{"1,234", "1,234", "2,5", "2,5"};
+    // A buffer holding a frame's length without a start character ends the reading.
+    QTest::newRow("lixo sem inicio esvazia a leitura")
+        << 12 << QStringList{QChar(2) + quadro.left(12), "", "lixo sem inicio!"}
+        << QStringList{"1,234", "1,234", ""};
+}
+
+void TestWeightReading::passosDaBalancaDeRede() {
+    QFETCH(int, tamanhoBuffer);
+    QFETCH(QStringList, pedacos);
+    QFETCH(QStringList, leituras);
+    LeituraPeso leitura;
+    TParametrizacaoPeriferico p = Generica();
+    p.TamanhoBuffer = tamanhoBuffer;
+    ConfiguraBalancaGenerica(leitura.objBalanca, p);
+    leitura.SetPesagemAtiva(true);
+    // The reading loop keeps its text from pass to pass.
+    QString peso;
+    QStringList obtidas;
+    for (const QString& pedaco : pedacos) {
+        leitura.PassoBalancaRede(pedaco, 0, peso);
+        obtidas << peso;
+    }
+    QCOMPARE(obtidas, leituras);
+    QVERIFY(dialogs.texts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWeightReading)

@@ -14,13 +14,18 @@
 // --UtilizaEstabilizacaoBalanca, --QuantidadeVerificacaoPeso, --TamanhoBuffer, --CaracterInicio,
 // --CaracterFim, --protocoloBalancaPrix. Serial options likewise: --BitsSegundos, --BitsDados,
 // --BitsParada, --Paridade, --ControleFluxo. With --db, the options override the database's
-// values.
+// values. Numeric options outside what their field holds are refused.
+//
+// Exit status: 0 at the end of the input, after --frames frames or --seconds seconds; 1 when
+// the scale cannot be reached, or when its serial device or network connection goes away (the
+// peripheral routines' warning is written to standard error); 2 for a wrong command line.
 #include "common/dialog_service.h"
 #include "common/u_korva.h"
 #include "db/database.h"
 #include "db/database_error.h"
 #include "db/engine/plant.h"
 #include "db/format.h"
+#include "peripherals/device_watch.h"
 #include "peripherals/packet_splitter.h"
 #include "peripherals/port_routines.h"
 #include "peripherals/serial_device.h"
@@ -36,6 +41,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -59,6 +65,10 @@ struct Sonda {
     qint64 limiteFrames = 0;
     qint64 frames = 0;
 
+    // True once the requested number of frames was printed; frames still queued in the same
+    // reception are then left alone.
+    bool Completo() const { return limiteFrames > 0 && frames >= limiteFrames; }
+
     // Prints the parser's state after one parsed frame; quits after the requested count.
     void Imprime() {
         QString peso = db::floatToText(leitura.Peso_Gravar);
@@ -66,22 +76,25 @@ struct Sonda {
         std::printf("%s\t%d\t%d\n", qPrintable(peso), int(leitura.objBalanca.PesoEstavel()),
                     int(leitura.objBalanca.StringProcessada()));
         std::fflush(stdout);
-        if (limiteFrames > 0 && ++frames >= limiteFrames)
+        ++frames;
+        if (Completo())
             QCoreApplication::exit(0);
     }
     void Pacote(const QString& pacote) {
+        if (Completo())
+            return;
         QString texto;
         leitura.PassoBalancaSerial(pacote, 0, texto);
         if (!texto.isEmpty())
             Imprime();
     }
+    // Every frame the chunk completes is printed (a chunk may hold several).
     void Pedaco(const QString& recebido) {
         QString texto;
-        leitura.PassoBalancaRede(recebido, 0, texto);
-        while (!texto.isEmpty()) {
-            Imprime();
-            texto.clear();
-            leitura.PassoBalancaRede(QString(), 0, texto);
+        for (bool quadro = leitura.PassoBalancaRede(recebido, 0, texto); quadro && !Completo();
+             quadro = leitura.PassoBalancaRede(QString(), 0, texto)) {
+            if (!texto.isEmpty())
+                Imprime();
         }
     }
 };
@@ -105,16 +118,70 @@ int Uso(const QString& erro) {
     return 2;
 }
 
+// The whole-number options and the values each accepts: what the parser's and the port's
+// fields hold, and what a timer or a read can take.
+struct OpcaoInteira {
+    const char* nome;
+    qint32 minimo;
+    qint32 maximo;
+};
+
+const OpcaoInteira OpcoesInteiras[] = {
+    {"PosicoesInicioPeso", 0, 32767},
+    {"TamanhoString", 0, 32767},
+    {"NumeroDecimais", 0, 32767},
+    {"PosicoesInicioEstab", 0, 32767},
+    {"UtilizaEstabilizacaoBalanca", 0, 1},
+    {"QuantidadeVerificacaoPeso", 0, 32767},
+    {"TamanhoBuffer", 0, 32767},
+    {"CaracterInicio", 0, 255},
+    {"CaracterFim", 0, 255},
+    {"protocoloBalancaPrix", 0, 1},
+    {"BitsSegundos", 110, 256000},
+    {"BitsDados", 5, 8},
+    {"empresa", 0, std::numeric_limits<qint32>::max()},
+    {"item", 0, std::numeric_limits<qint32>::max()},
+    {"frames", 0, std::numeric_limits<qint32>::max()},
+    // Milliseconds of a timer interval.
+    {"seconds", 0, std::numeric_limits<qint32>::max() / 1000},
+    {"chunk", 1, 1024 * 1024},
+};
+
+const OpcaoInteira& Faixa(const QString& nome) {
+    for (const OpcaoInteira& o : OpcoesInteiras) {
+        if (nome == QLatin1String(o.nome))
+            return o;
+    }
+    Q_UNREACHABLE();
+}
+
+// Reads a whole-number option into `destino` when it is given; a value that is no whole number
+// or lies outside the option's range is refused with a message in `erro`.
 bool Inteiro(const QCommandLineParser& p, const QString& nome, qint32& destino, QString& erro) {
     if (!p.isSet(nome))
         return true;
+    const OpcaoInteira& faixa = Faixa(nome);
     bool ok = false;
-    const int v = p.value(nome).toInt(&ok);
-    if (!ok) {
-        erro = QStringLiteral("--%1 needs a whole number, got \"%2\"").arg(nome, p.value(nome));
+    const qint64 v = p.value(nome).trimmed().toLongLong(&ok);
+    if (!ok || v < faixa.minimo || v > faixa.maximo) {
+        erro = QStringLiteral("--%1 needs a whole number from %2 to %3, got \"%4\"")
+                   .arg(nome)
+                   .arg(faixa.minimo)
+                   .arg(faixa.maximo)
+                   .arg(p.value(nome));
         return false;
     }
-    destino = v;
+    destino = qint32(v);
+    return true;
+}
+
+// Every whole-number option given, checked before anything is opened.
+bool VerificaInteiros(const QCommandLineParser& p, QString& erro) {
+    for (const OpcaoInteira& o : OpcoesInteiras) {
+        qint32 valor = 0;
+        if (!Inteiro(p, QLatin1String(o.nome), valor, erro))
+            return false;
+    }
     return true;
 }
 
@@ -131,25 +198,10 @@ int main(int argc, char* argv[]) {
         "Reads a scale's frames as the production console does and prints, per parsed frame, "
         "the weight, 1/0 for stable and 1/0 for accepted, tab-separated."));
     p.addHelpOption();
-    const char* const inteiros[] = {"PosicoesInicioPeso",
-                                    "TamanhoString",
-                                    "NumeroDecimais",
-                                    "PosicoesInicioEstab",
-                                    "UtilizaEstabilizacaoBalanca",
-                                    "QuantidadeVerificacaoPeso",
-                                    "TamanhoBuffer",
-                                    "CaracterInicio",
-                                    "CaracterFim",
-                                    "protocoloBalancaPrix",
-                                    "BitsSegundos",
-                                    "BitsDados",
-                                    "empresa",
-                                    "item",
-                                    "frames",
-                                    "seconds",
-                                    "chunk"};
-    for (const char* nome : inteiros)
-        p.addOption({QLatin1String(nome), QStringLiteral("whole number"), QStringLiteral("N")});
+    for (const OpcaoInteira& o : OpcoesInteiras)
+        p.addOption({QLatin1String(o.nome),
+                     QStringLiteral("whole number from %1 to %2").arg(o.minimo).arg(o.maximo),
+                     QStringLiteral("N")});
     p.addOption({QStringLiteral("CaracterEstab"), QStringLiteral("stability character"),
                  QStringLiteral("C")});
     p.addOption({QStringLiteral("BitsParada"), QStringLiteral("stop bits: 1, 1.5 or 2"),
@@ -184,6 +236,17 @@ int main(int argc, char* argv[]) {
     if (modos != 1)
         return Uso(
             QStringLiteral("choose exactly one of --db, --device, --host, --stdin, --stream"));
+    QString erroOpcao;
+    if (!VerificaInteiros(p, erroOpcao))
+        return Uso(erroOpcao);
+    double bitsParada = 1;
+    if (p.isSet(QStringLiteral("BitsParada"))) {
+        long double v = 0;
+        const QString texto = p.value(QStringLiteral("BitsParada"));
+        if (!TextoParaNumero(texto, QLatin1Char('.'), v) || (v != 1 && v != 1.5L && v != 2))
+            return Uso(QStringLiteral("--BitsParada needs 1, 1.5 or 2, got \"%1\"").arg(texto));
+        bitsParada = double(v);
+    }
 
     Banco banco;
     TParametrizacaoPeriferico r;
@@ -249,12 +312,8 @@ int main(int argc, char* argv[]) {
     r.protocoloBalancaPrix = qint16(prix);
     if (p.isSet(QStringLiteral("CaracterEstab")))
         r.CaracterEstab = p.value(QStringLiteral("CaracterEstab")).left(1);
-    if (p.isSet(QStringLiteral("BitsParada"))) {
-        long double parada = 0;
-        if (!TextoParaNumero(p.value(QStringLiteral("BitsParada")), QLatin1Char('.'), parada))
-            return Uso(QStringLiteral("--BitsParada needs 1, 1.5 or 2"));
-        r.BitsParada = double(parada);
-    }
+    if (p.isSet(QStringLiteral("BitsParada")))
+        r.BitsParada = bitsParada;
     if (p.isSet(QStringLiteral("Paridade")))
         r.Paridade = ParidadeDoTexto(p.value(QStringLiteral("Paridade")));
     if (p.isSet(QStringLiteral("ControleFluxo")))
@@ -270,8 +329,6 @@ int main(int argc, char* argv[]) {
         !Inteiro(p, QStringLiteral("seconds"), segundos, erro) ||
         !Inteiro(p, QStringLiteral("chunk"), pedaco, erro))
         return Uso(erro);
-    if (pedaco <= 0)
-        return Uso(QStringLiteral("--chunk must be positive"));
     sonda.limiteFrames = limite;
 
     QFile entrada;
@@ -293,7 +350,7 @@ int main(int argc, char* argv[]) {
             } else {
                 sonda.Pedaco(QString::fromLatin1(texto));
             }
-            if (limite > 0 && sonda.frames >= limite)
+            if (sonda.Completo())
                 break;
         }
         return 0;
@@ -305,6 +362,16 @@ int main(int argc, char* argv[]) {
     QSerialPort porta;
     PacketSplitter pacote;
     QTcpSocket socket;
+    // A device or network scale that goes away ends the run with 1, after the peripheral
+    // routines' warning; it may go while the connection is still being checked, before the
+    // event loop below runs.
+    bool perdido = false;
+    const auto terminaNaPerda = [&](QObject* conexao) {
+        QObject::connect(DeviceWatch::of(conexao), &DeviceWatch::deviceLost, &app, [&] {
+            perdido = true;
+            QCoreApplication::exit(1);
+        });
+    };
     const bool rede =
         p.isSet(QStringLiteral("host")) ||
         (!p.isSet(QStringLiteral("device")) && r.balancaComunicacao == QLatin1String("I"));
@@ -321,8 +388,7 @@ int main(int argc, char* argv[]) {
         }
         QObject::connect(&socket, &QTcpSocket::readyRead, &app,
                          [&] { sonda.Pedaco(QString::fromLatin1(socket.readAll())); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, &app,
-                         [] { QCoreApplication::exit(0); });
+        terminaNaPerda(&socket);
         ConfiguraPortaBalanca(&socket, r);
         if (!VerificaConexaoSocket(&socket))
             return 1;
@@ -334,6 +400,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(&pacote, &PacketSplitter::Pacote, &app,
                          [&](const QString& texto) { sonda.Pacote(texto); });
         DefinePortaSerial(porta, r.PortaComunicacao);
+        terminaNaPerda(&porta);
         if (!ConfiguraPortaBalanca(&porta, r)) {
             if (r.PortaComunicacao.isEmpty())
                 std::fprintf(stderr, "scale-probe: no serial port parametrised\n");
@@ -348,7 +415,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "scale-probe: scale on %s\n", qPrintable(NomePortaSerial(porta)));
         }
     }
-    const int resultado = app.exec();
+    const int resultado = perdido ? 1 : app.exec();
     // The port is closed as it is: the probe leaves the installation's PORT.INI alone.
     porta.close();
     socket.abort();
