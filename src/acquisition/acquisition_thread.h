@@ -1,27 +1,60 @@
 #pragma once
 
 #include "console_interface.h"
+#include "db/query.h"
+#include "line_kinds.h"
+#include "peripherals/peripheral_parameters.h"
+#include "peripherals/weight_reading.h"
 #include "run_state.h"
 
+#include <QList>
+#include <QPointer>
+#include <QRandomGenerator>
 #include <QThread>
+#include <QVariant>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 
-// The acquisition thread of one console run: built suspended on the main thread by the console's
-// start action, started by the console, ended by a terminate request (stop, F10, the restart
-// timer, closing the console) or by a failure of its body. It runs its body once; a new run is a
-// new object.
+class PacketSplitter;
+class QSerialPort;
+class QTcpServer;
+class QTcpSocket;
+
+// The acquisition thread of one console run: it talks to one automated boxing line and turns
+// each reading into a registered box or a logged error.
 //
-// Its end: the console's end handler runs queued on the main thread (connected to `finished`),
-// then the object is released (deleteLater). The console lets its window go only after the end
-// of its thread, so the console interface stays valid while the body runs; the run state is
-// shared, so it outlives both.
+// Life: built suspended on the main thread by the console's start action, whose set-up (the
+// thread's statements, the line's connections, the station's peripherals) runs in Configura();
+// started by the console; ended by a terminate request (stop, F10, the restart timer, closing the
+// console) or by a failure of its body. It runs its body once; a new run is a new object.
+// Its `finished` signal runs the console's end handler queued on the main thread, then the object
+// is released (deleteLater). The console lets its window go only after the end of its thread, so
+// the console interface stays valid while the body runs; the run state is shared, so it outlives
+// both.
+//
+// The kind of line (vEsteira) chooses one LinhaAutomatica: each supplier's protocol is in a file
+// of its own (aplipack_line.cpp, torfresma_line.cpp, asuan_line.cpp, serial_line.cpp).
 class TThreadLeitura : public QThread {
     Q_OBJECT
 
 public:
-    TThreadLeitura(std::shared_ptr<EstadoExecucao> estado, ConsoleDaLinha& console);
+    // A thread for the console's selected line, not yet set up. `linha` replaces the line the
+    // supplier would choose (tests feed readings through it).
+    TThreadLeitura(std::shared_ptr<EstadoExecucao> estado, ConsoleDaLinha& console,
+                   std::unique_ptr<LinhaAutomatica> linha = nullptr);
     ~TThreadLeitura() override;
+
+    // Builds and sets up a thread for the console's selected line, as the start action does:
+    // nullptr when the set-up was abandoned after its warning (no scales, no serial port); an
+    // exception when it failed.
+    static TThreadLeitura* Cria(std::shared_ptr<EstadoExecucao> estado, ConsoleDaLinha& console);
+
+    // The set-up (main thread): the supplier and the line's error-label switch from the
+    // selected line, the monitor cleared, the thread's statements, then the line's connections.
+    // False when it was abandoned.
+    bool Configura();
 
     // Asks the thread to terminate: noted at once, and every wait of the thread on the reception
     // buffers is woken so that a waiting turn returns at once. A turn that is processing a
@@ -30,21 +63,169 @@ public:
     // True once termination was asked.
     bool Terminated() const { return terminado_.load(); }
 
-    // Closes the line's connections; called on the main thread by the console's stop.
-    virtual void DesconectarThread() {}
-
     const std::shared_ptr<EstadoExecucao>& Estado() const { return estado_; }
+    ConsoleDaLinha& Console;
+
+    // The console's per-run preparation before the start (main thread): the per-reading reset,
+    // the yield switch and the language.
+    void PreparaInicio();
+
+    // The generator of the sample draws, seeded from the clock when the body starts unless a
+    // seed was given before (tests).
+    std::optional<quint32> sementeAleatoria;
+    QRandomGenerator gerador;
+
+    // --- Set-up, console effects and stop (main thread) -------------------------------------
+
+    void CriaConsultas();
+    // The non-PLC paths' set-up: the line statement, the station switch, the pseudo-line of
+    // all lines, then the supplier's connections. False when it was abandoned.
+    bool VerificarPerifericos();
+    void CriaListaBalanca();
+    QObject* BalancaDaLista(int posicao) const;
+    void SetarConfiguracaoLeitor();
+    void SetarConfiguracaoBalanca();
+    void SetarConfiguracaoBalancaGenerica();
+    // Closes the supplier's connections (the console's stop).
+    virtual void DesconectarThread();
+    // What the console's stop does for the supplier before DesconectarThread ("Asuan": the write
+    // tag set to "0").
+    void AntesDeParar();
+    // Queued to the main thread by the cycle; they run in the order queued.
+    void Aguardando();
+    void Sincronizar();
+    void ExecutaBotaoAtualizar();
+
+    // --- The cycle (the thread) -------------------------------------------------------------
+
+    // Clears the per-reading state, and the console's reader and scale buffers.
+    void LimpaLeitura();
+    // Drops the thread's statements and connections at the end of the body.
+    void LiberaQuerys();
+    // The next reading text of the line, or empty (may set vERRO).
+    QString LeituraEsteira();
+    // Production, slaughter and printed dates of the current reading.
+    void DefineDataProducao();
+    // Runs one turn of the cycle; the body repeats it while not terminated.
+    void Turno();
+
+    // Production log (rows of korva_pcp.producao_automatica) and answers to the line.
+    double NovaChaveLog();
+    void GravaLinhaSucesso();
+    void PassoErro();
+    void GravaLinhaFalha();
+    void GravaLinhaFalhaEtiqueta();
+    // Sends an answer to a "Torfresma" line (Windows-1252, no terminator).
+    void RespondeLinha(const QString& resposta);
+
+    // --- Steps of a turn after the reading (checks, lot, registration) ----------------------
+
+    // Pre-label, line, weight, pieces and order checks. False when the reading cannot be checked
+    // at all (the turn then ends without registering or logging it).
+    bool VerificaLeitura();
+    // Separation lot and sampling, pre-label update.
+    void SeparaLote();
+    // Box number, box row, order completion.
+    void RegistraCaixa();
+    // The label of the registered box; sets vERRO (ERROR_9992) when the request failed.
+    void SolicitaEtiquetaDaCaixa();
+
+    // --- Fields -----------------------------------------------------------------------------
+
+    // The thread's statements (copies of the console's, released by LiberaQuerys).
+    std::unique_ptr<db::Query> Q_DetalhesProduto, Q_OrdemProducao, Q_Prioridade_OP,
+        Q_OrdemProducaoDefault, Q_InsereLoteEntrada, Q_Tara, Q_Aux, Q_InsereProducao_Automatica,
+        Q_Layout_Ordem, Q_Layout, Q_Balanca, Q_ListaBalanca, Q_LinhaProducao, Q_ValidarEtiqueta,
+        Q_DestinoOP, Q_LoteSeparacao, Q_PreEtiquetaQtdAmostra, Q_PreEtiqueta, Q_BuscaOPAtiva,
+        Q_InsereLoteSeparacao, Q_AlteraPreEtiqueta;
+
+    // The run's connections. They belong to the main thread (their owner is the console); the
+    // thread keeps references, dropped at its end, and the objects are released then.
+    QPointer<QSerialPort> ComPortLeitor;
+    QPointer<PacketSplitter> DataPacketLeitor;
+    QPointer<QSerialPort> ComPortBalanca;
+    QPointer<PacketSplitter> DataPacketBalanca;
+    QPointer<QTcpSocket> ssClientBalanca;
+    QPointer<QTcpSocket> ssClientAutomatizacao;
+    QPointer<QTcpServer> ssServerAutomatizacao;
+    // One connection per scale port of the station (created once per run).
+    std::optional<QList<QPointer<QObject>>> FListaDeBalanca;
+    // The scale frame parser (objBalanca) and the weighing switch (pesagemAtiva).
+    LeituraPeso pesagem;
+    TParametrizacaoPeriferico parametroPeriferico;
+
+    // The line and the run.
+    QString vEsteira;
+    qint32 vImprimiEtiquetaErro = 0;
+    qint32 vLinhaProducao = 0; // line of the current reading; not cleared between readings
+    QString Linha;
+    qint32 vLimite = 0; // weighing time-out in milliseconds
+    bool vHabilitado_UE = false;
+    bool parametrizado = false;
+    QString vERRO;
+    QString FRetorno;
+    QString FStringAnterior;
+    QVariant utiliza_rendimento;
+    double idioma = 0;
+
+    // Per reading (cleared by LimpaLeitura).
+    QString FCodigoProduto, FSequencialProduto, FNumeroCaixa, FTemperatura, FTipoLinha, FPecas,
+        FPeso, FPesoUN;
+    double Peso_Gravar = 0;
+    QVariant data_producao, data_Validade, data_abate, data_impressa;
+    double p_data = 0;
+    QString numero_op;
+    double vIdLoteEntrada = 0;
+    double vPesoPadraoReal = 0;
+    double vIdProcesso = 0;
+    bool layout_padrao = true;
+
+    // Loaded by the checks; kept from one reading to the next unless a reading overwrites them.
+    QString Operacao, v_origem, Origem;
+    QVariant codigo_almoxarifado;
+    bool producao = false, reprocessa = false, reimpressao = false;
+    QVariant idioma_padrao;
+    QVariant parametro_lote, operacao_lote, numero_lote;
+    double peso_minimo = 0, peso_maximo = 0;
+    double peca_minima = 0, peca_maxima = 0;
+    QVariant tipo_movimento;
+    QVariant sexo;
+    QVariant generica;
+    double p_tara = 0, tara_embalagem = 0, peso_embalagem_externa = 0, peso_embalagem_agregado = 0,
+           taraAgregada = 0, p_pesoCarretilha = 0, p_pesoGancheira = 0;
+    qint32 vUtilizaEmbalagemPlastica = 0;
+    double pesopadraoMinimo = 0, pesopadraoMaximo = 0;
+    bool utilizaControlePC = false;
+    // The company of the current pre-label's line (for the lot step).
+    QVariant empresaDaLinha;
+    // Registration: the movement kind and the number of the registered box.
+    QString v_especieMovimento;
+    QString numeroCaixaGerado;
+
+    // The line of this run.
+    LinhaAutomatica& Linhas() { return *linha_; }
+
+    // The wait of the "Asuan" handshake between two polls of its DTR item.
+    std::chrono::milliseconds intervaloHandshake{50};
+
+    // Waits up to `tempo` or until termination is asked, without spinning.
+    void Dorme(std::chrono::milliseconds tempo);
+
+    // Runs the method on the main thread later (queued, not waited for); the thread object is
+    // released only after the calls it queued ran.
+    void NaThreadPrincipal(void (TThreadLeitura::*passo)());
 
 protected:
-    // The thread's body. An exception that leaves it is handed to the library's exception
-    // handler; the thread then ends as after a normal end.
-    virtual void Execute() = 0;
-
-    ConsoleDaLinha& Console;
+    // The thread's body: the acquisition cycle.
+    virtual void Execute();
 
 private:
     void run() final;
+    // The failure path of the cycle.
+    void FalhaDoCiclo(const QString& mensagem);
+    void FimDoCorpo();
 
     std::shared_ptr<EstadoExecucao> estado_;
+    std::unique_ptr<LinhaAutomatica> linha_;
     std::atomic<bool> terminado_{false};
 };

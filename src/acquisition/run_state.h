@@ -27,8 +27,11 @@ public:
 
     // The current run ended or must end because of an error (set by the thread).
     std::atomic<bool> vErroThread{false};
-    // Restart after an error was requested (mirrors the console's restart check box).
+    // Restart after an error was requested (the console's restart check box when the run
+    // started, or when it failed).
     std::atomic<bool> vReiniciaThread{false};
+    // The restart check box as it is now (kept by the console).
+    std::atomic<bool> cbReiniciaThreadMarcado{false};
     // The texts the console's receive handlers store, and vControleValor.
     BuffersRecepcao Buffers;
     // The plant's inspection number (0 when none).

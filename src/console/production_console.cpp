@@ -47,7 +47,10 @@
 TF_ProducaoAutomatizada* F_ProducaoAutomatizada = nullptr;
 QPointer<TThreadLeitura> ThreadLeitura;
 
-std::function<TThreadLeitura*(TF_ProducaoAutomatizada&)> TF_ProducaoAutomatizada::CriaThreadLeitura;
+std::function<TThreadLeitura*(TF_ProducaoAutomatizada&)>
+    TF_ProducaoAutomatizada::CriaThreadLeitura = [](TF_ProducaoAutomatizada& console) {
+        return TThreadLeitura::Cria(console.Estado, console);
+    };
 
 namespace {
 
@@ -456,6 +459,8 @@ void TF_ProducaoAutomatizada::CriaControles() {
     connect(edtestacao, &QLineEdit::textChanged, this,
             [this](const QString& t) { Estado->DefineTextoEstacao(t); });
     connect(cbMonitorar, &QCheckBox::clicked, this, guard([this] { cbMonitorarClick(); }, this));
+    connect(cbReiniciaThread, &QCheckBox::toggled, this,
+            [this](bool marcado) { Estado->cbReiniciaThreadMarcado = marcado; });
     connect(TimerThread, &QTimer::timeout, this, guard([this] { TimerThreadTimer(); }, this));
     DBLookupComboBox1->installEventFilter(this);
 }
@@ -644,8 +649,13 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
         DefineCorPainel(CorVermelha);
         // With a thread: the restart timer for an "Asuan" line, the thread's per-reading reset,
         // its yield switch and language, and its start.
-        if (ThreadLeitura && !ThreadLeitura->isRunning() && !ThreadLeitura->isFinished())
-            ThreadLeitura->start();
+        if (ThreadLeitura) {
+            if (ThreadLeitura->vEsteira == QLatin1String("Asuan"))
+                TimerThread->start();
+            ThreadLeitura->PreparaInicio();
+            if (!ThreadLeitura->isRunning() && !ThreadLeitura->isFinished())
+                ThreadLeitura->start();
+        }
         DBLookupComboBox1->setEnabled(false);
         cxDateEdit1->setEnabled(false);
     } else {
@@ -657,6 +667,16 @@ void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {
         // With a thread: the supplier's connections are closed ("Asuan": the write tag set to
         // "0" first), the thread is asked to terminate and "Finalizando Processo" is logged.
         if (ThreadLeitura) {
+            if (ThreadLeitura->vEsteira == QLatin1String("Asuan")) {
+                TimerThread->stop();
+            } else if (ThreadLeitura->vEsteira == QLatin1String("Aplipack")) {
+                ssClientAutomatizacao->abort();
+            } else if (ThreadLeitura->vEsteira == QLatin1String("Torfresma")) {
+                for (QTcpSocket* c : ssServerAutomatizacao->findChildren<QTcpSocket*>())
+                    c->abort();
+                ssServerAutomatizacao->close();
+            }
+            ThreadLeitura->AntesDeParar();
             if (!ThreadLeitura->Terminated()) {
                 ThreadLeitura->DesconectarThread();
                 ThreadLeitura->Terminate();
@@ -791,6 +811,48 @@ void TF_ProducaoAutomatizada::AtualizaGrade() {
 
 void TF_ProducaoAutomatizada::ParaProcesso() {
     ControlaProcesso(0);
+}
+
+void TF_ProducaoAutomatizada::LimpaMonitor() {
+    mmMonitorar->clear();
+}
+
+const db::Query& TF_ProducaoAutomatizada::ModeloDeConsulta(const QString& nome) {
+    const db::Query* modelo = ConsultaDaAquisicao(nome);
+    if (!modelo)
+        throw std::invalid_argument(
+            QStringLiteral("Consulta desconhecida: %1").arg(nome).toStdString());
+    return *modelo;
+}
+
+bool TF_ProducaoAutomatizada::PrimeiraLinhaDoFornecedor(const QString& fornecedor, QString& host,
+                                                        int& porta) {
+    db::Query& linhas = fornecedor == QLatin1String("Aplipack") ? Q_ValidaTodasLinhasAplipack
+                                                                : Q_ValidaTodasLinhasTorfresma;
+    if (!linhas.Active() || linhas.IsEmpty())
+        return false;
+    linhas.First();
+    host = linhas.FieldByName(QStringLiteral("host_automatizacao")).AsString();
+    porta = linhas.FieldByName(QStringLiteral("port_automatizacao")).AsInteger();
+    return true;
+}
+
+ConsoleDaLinha::TagsPLC TF_ProducaoAutomatizada::ParametrosPLC(const QVariant& empresa,
+                                                               const QString& estacao) {
+    Q_ParametrosPLC.Close();
+    Q_ParametrosPLC.ParamByName(QStringLiteral("codigo_empresa"))
+        .SetValue(db::FieldType::Float, empresa);
+    Q_ParametrosPLC.ParamByName(QStringLiteral("estacao")).SetAsString(estacao);
+    Q_ParametrosPLC.Open();
+    TagsPLC tags;
+    if (Q_ParametrosPLC.IsEmpty())
+        return tags;
+    tags.servidor = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_SERVER")).AsString();
+    tags.identificador =
+        Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).AsString();
+    tags.leitura = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_READ_ITEM1")).AsString();
+    tags.escrita = Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString();
+    return tags;
 }
 
 void TF_ProducaoAutomatizada::btnatualizarClick() {

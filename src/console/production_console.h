@@ -120,17 +120,23 @@ public:
     SecaoDadosMutex& SecaoDados;
 
     // Builds a suspended acquisition thread for the console's selected line; nullptr when its
-    // set-up was abandoned (the console then stays stopped); an exception is shown. Without one,
-    // starting only switches the console to running.
+    // set-up was abandoned (the console then stays stopped); an exception is shown. By default
+    // TThreadLeitura::Cria; tests put threads of their own. Without one, starting only switches
+    // the console to running.
     static std::function<TThreadLeitura*(TF_ProducaoAutomatizada&)> CriaThreadLeitura;
 
     // Appends "dd/mm/yyyy hh:mm:ss:zzz: FMsg" to the monitor log when monitoring is on. Any
     // thread may call it; the line is added on the main thread.
     void Monitoragem(const QString& FMsg) override;
-    // The thread's status texts and grid refreshes, queued to the main thread; the stop.
+    // What the acquisition thread needs of the console (ConsoleDaLinha).
     void MostraSituacao(const char* texto) override;
     void AtualizaGrade() override;
     void ParaProcesso() override;
+    void LimpaMonitor() override;
+    const db::Query& ModeloDeConsulta(const QString& nome) override;
+    QObject* DonoDasConexoes() override { return this; }
+    bool PrimeiraLinhaDoFornecedor(const QString& fornecedor, QString& host, int& porta) override;
+    TagsPLC ParametrosPLC(const QVariant& empresa, const QString& estacao) override;
     // 1: running state, 0: stopped state.
     void ControlaProcesso(qint16 acao);
     void AtualizaBotaoInicio();
@@ -162,11 +168,11 @@ public:
 
     // Gives a connection of the thread the console's handlers (errors of the sockets are
     // silenced; the scale socket's copy gets no error handler).
-    void LigaDataPacketLeitor(PacketSplitter* pacote);
-    void LigaDataPacketBalanca(PacketSplitter* pacote);
-    void LigassClientBalanca(QTcpSocket* socket);
-    void LigassClientAutomatizacao(QTcpSocket* socket);
-    void LigassServerAutomatizacao(QTcpServer* servidor);
+    void LigaDataPacketLeitor(PacketSplitter* pacote) override;
+    void LigaDataPacketBalanca(PacketSplitter* pacote) override;
+    void LigassClientBalanca(QTcpSocket* socket) override;
+    void LigassClientAutomatizacao(QTcpSocket* socket) override;
+    void LigassServerAutomatizacao(QTcpServer* servidor) override;
 
     // Shows the console as a modal window and returns when it has closed (and destroyed
     // itself).

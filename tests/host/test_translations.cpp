@@ -206,6 +206,11 @@ void TestTranslations::startButtonSurvivesALanguageChange() {
     // language change between two clicks neither stops a stopped console nor keeps a running
     // one from stopping.
     dispatcher_->SetActiveLanguage(2);
+    // Start and stop without an acquisition thread: only the console's state is looked at.
+    const auto criaThread = TF_ProducaoAutomatizada::CriaThreadLeitura;
+    TF_ProducaoAutomatizada::CriaThreadLeitura = nullptr;
+    const auto restaura =
+        qScopeGuard([&] { TF_ProducaoAutomatizada::CriaThreadLeitura = criaThread; });
     TF_ProducaoAutomatizada console;
     dispatcher_->SetActiveLanguage(3);
     console.btnInicioClick();
