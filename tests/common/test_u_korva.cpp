@@ -55,7 +55,8 @@ void TestUKorva::hexParaTexto_data() {
     QTest::newRow("lower-case digits") << QByteArray("e700e300") << QStringLiteral("çã");
     QTest::newRow("three digits") << QByteArray("410") << QString();
     QTest::newRow("odd last byte dropped") << QByteArray("410042") << QStringLiteral("A");
-    QTest::newRow("stops at a bad pair") << QByteArray("4100zz004300") << QStringLiteral("A\u0000\u0000");
+    QTest::newRow("stops at a bad pair")
+        << QByteArray("4100zz004300") << QStringLiteral("A\u0000\u0000");
     QTest::newRow("empty") << QByteArray() << QString();
 }
 
@@ -72,12 +73,16 @@ void TestUKorva::nomeEstacao_data() {
     QTest::newRow("not set") << QByteArray() << true << QString();
     QTest::newRow("blanks") << QByteArray("    ") << true << QString();
     QTest::newRow("Console") << QByteArray("Console") << true << QString();
-    QTest::newRow("console in other case is a name") << QByteArray("console") << false << QStringLiteral("CONSOLE");
+    QTest::newRow("console in other case is a name")
+        << QByteArray("console") << false << QStringLiteral("CONSOLE");
     QTest::newRow("MS Sans Serif") << QByteArray("MS Sans Serif") << true << QString();
     QTest::newRow("three letters") << QByteArray("abc") << true << QString();
     QTest::newRow("question mark") << QByteArray("est?01") << true << QString();
-    QTest::newRow("y with diaeresis") << QByteArray("est\xc3\xbf" "01") << true << QString();
-    QTest::newRow("valid, trailing blank kept") << QByteArray("linha2 ") << false << QStringLiteral("LINHA2 ");
+    QTest::newRow("y with diaeresis") << QByteArray("est\xc3\xbf"
+                                                    "01")
+                                      << true << QString();
+    QTest::newRow("valid, trailing blank kept")
+        << QByteArray("linha2 ") << false << QStringLiteral("LINHA2 ");
 }
 
 void TestUKorva::nomeEstacao() {
@@ -116,21 +121,27 @@ void TestUKorva::companyUserAndServer() {
 void TestUKorva::buscaValor() {
     plant->session().exec(QStringLiteral(
         "CREATE TABLE korva.teste_valor (chave NUMBER, nome VARCHAR2(20), ordem NUMBER)"));
-    plant->session().exec(QStringLiteral(
-        "INSERT INTO korva.teste_valor VALUES (1, 'primeiro', 1)"));
-    plant->session().exec(QStringLiteral(
-        "INSERT INTO korva.teste_valor VALUES (1, 'segundo', 2)"));
-    plant->session().exec(QStringLiteral(
-        "INSERT INTO korva.teste_valor VALUES (2, NULL, 3)"));
-    QVERIFY(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"), QStringLiteral("chave"), 7).isNull());
-    QCOMPARE(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"), QStringLiteral("chave"), 1.0).toString(),
+    plant->session().exec(
+        QStringLiteral("INSERT INTO korva.teste_valor VALUES (1, 'primeiro', 1)"));
+    plant->session().exec(QStringLiteral("INSERT INTO korva.teste_valor VALUES (1, 'segundo', 2)"));
+    plant->session().exec(QStringLiteral("INSERT INTO korva.teste_valor VALUES (2, NULL, 3)"));
+    QVERIFY(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"),
+                       QStringLiteral("chave"), 7)
+                .isNull());
+    QCOMPARE(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"),
+                        QStringLiteral("chave"), 1.0)
+                 .toString(),
              QStringLiteral("primeiro"));
-    QCOMPARE(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"), QStringLiteral("chave"), QStringLiteral("1"),
-                        QStringLiteral("ordem > 1")).toString(),
+    QCOMPARE(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"),
+                        QStringLiteral("chave"), QStringLiteral("1"), QStringLiteral("ordem > 1"))
+                 .toString(),
              QStringLiteral("segundo"));
-    QVERIFY(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"), QStringLiteral("chave"), 2).isNull());
+    QVERIFY(BuscaValor(QStringLiteral("korva.teste_valor"), QStringLiteral("nome"),
+                       QStringLiteral("chave"), 2)
+                .isNull());
     QVERIFY_THROWS_EXCEPTION(db::DatabaseError,
-                             BuscaValor(QStringLiteral("korva.nao_existe"), QStringLiteral("x"), QStringLiteral("y"), 1));
+                             BuscaValor(QStringLiteral("korva.nao_existe"), QStringLiteral("x"),
+                                        QStringLiteral("y"), 1));
 }
 
 void TestUKorva::proximoSequencial() {
@@ -150,7 +161,8 @@ void TestUKorva::clausulaIn() {
     InsereClausulaIn(9, int(13));
     InsereClausulaIn(9, QStringLiteral("texto"));
     InsereClausulaIn(9, when);
-    for (const QVariant& bad : {QVariant(true), QVariant(), QVariant(qint64(5)), QVariant(uint(5))}) {
+    for (const QVariant& bad :
+         {QVariant(true), QVariant(), QVariant(qint64(5)), QVariant(uint(5))}) {
         try {
             InsereClausulaIn(9, bad);
             QFAIL("an unsupported type must be refused");
@@ -159,7 +171,8 @@ void TestUKorva::clausulaIn() {
         }
     }
     db::Query q;
-    q.SetSQL(QStringLiteral("SELECT numero, caracter, data FROM korva.clausula_in WHERE chave = 9 ORDER BY numero, caracter"));
+    q.SetSQL(QStringLiteral("SELECT numero, caracter, data FROM korva.clausula_in WHERE chave = 9 "
+                            "ORDER BY numero, caracter"));
     q.Open();
     QCOMPARE(q.RecordCount(), 4);
     QCOMPARE(q.FieldByName(QStringLiteral("numero")).AsFloat(), 12.0);
@@ -179,16 +192,19 @@ void TestUKorva::registraUsoLayout() {
     other.AdoptHandle(plant->handle());
     RegistraUsoLayout(QStringLiteral("thread_base"), 1);
     db::Query q;
-    q.SetSQL(QStringLiteral("SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 1"));
+    q.SetSQL(
+        QStringLiteral("SELECT data_utilizacao FROM korva_ven.layout_exp WHERE id_layout_exp = 1"));
     q.Open();
-    QVERIFY(qAbs(q.FieldByName(QStringLiteral("data_utilizacao")).AsDateTime() - db::nowDateTimeNumber()) < 3.0 / 86400);
+    QVERIFY(qAbs(q.FieldByName(QStringLiteral("data_utilizacao")).AsDateTime() -
+                 db::nowDateTimeNumber()) < 3.0 / 86400);
 }
 
 void TestUKorva::logotipo() {
     std::unique_ptr<QImage> logo = LogotipoEmpresa();
     QVERIFY(logo);
     QVERIFY(!logo->isNull());
-    plant->session().exec(QStringLiteral("UPDATE korva_fis.empresa SET logotipo = HEXTORAW('00112233')"));
+    plant->session().exec(
+        QStringLiteral("UPDATE korva_fis.empresa SET logotipo = HEXTORAW('00112233')"));
     QVERIFY(!LogotipoEmpresa());
     plant->session().exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(99); END;"));
     QVERIFY(!LogotipoEmpresa());
@@ -209,7 +225,8 @@ void TestUKorva::severalThreadsAtOnce() {
                         ++failures;
                 }
                 db::Query q;
-                q.SetSQL(QStringLiteral("SELECT COUNT(*) N FROM korva.clausula_in WHERE chave = :c"));
+                q.SetSQL(
+                    QStringLiteral("SELECT COUNT(*) N FROM korva.clausula_in WHERE chave = :c"));
                 q.ParamByName(QStringLiteral("c")).SetAsInteger(100 + t);
                 q.Open();
                 if (q.FieldByName(QStringLiteral("N")).AsInteger() != 40)
