@@ -3,10 +3,13 @@
 #include "engine/session.h"
 
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 
 namespace db {
+
+class Transaction;
 
 // A native connection with the lock that serialises its use by several threads. The lock is
 // recursive so that a Transaction's thread can run its statements while holding it.
@@ -23,8 +26,10 @@ public:
     engine::Session& session() { return session_; }
     std::recursive_mutex& mutex() { return mutex_; }
 
-    // Depth of the Transaction guards open on this connection (read and written under the lock).
-    int transactionDepth = 0;
+    // The Transaction guards open on this connection, outermost first, and whether Close() let
+    // the connection go (both read and written under the lock).
+    std::vector<Transaction*> guards;
+    bool closed = false;
 
 private:
     sqlite3* handle_;

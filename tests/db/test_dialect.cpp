@@ -44,6 +44,9 @@ private slots:
     void sequences();
     void blocksAreAtomic();
     void blockExceptionHandler();
+    void blocksHaveTheServersMeaning_data();
+    void blocksHaveTheServersMeaning();
+    void sequenceValuesOutliveRollbacks();
     void unsupportedIsRefusedClearly_data();
     void unsupportedIsRefusedClearly();
     void scalarSubqueryWithTwoRowsFails();
@@ -283,7 +286,8 @@ void TestDialect::blockExceptionHandler() {
     Session& s = plant.session();
     s.exec(QString::fromLatin1(kFixture));
     s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id) VALUES (1)"));
-    // The handler runs after the block's work is undone, then the failure goes on.
+    // The handler runs on the block's work; the re-raised failure then undoes that work, while
+    // the package variable keeps what the handler assigned (package state is no data).
     const QString block =
         QStringLiteral("BEGIN korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 1; "
                        "DELETE korva_pcp.teste_caixa WHERE id = 1; INSERT INTO "
@@ -298,6 +302,101 @@ void TestDialect::blockExceptionHandler() {
                           "SELECT korva_pcp.pkg_lote_entrada.v_cancelando_impressao FROM DUAL"))
                  .toLongLong(),
              5);
+}
+
+void TestDialect::blocksHaveTheServersMeaning_data() {
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<bool>("insideTransaction");
+    QTest::addColumn<QString>("error"); // a part of the expected error, empty when it succeeds
+    QTest::addColumn<QString>("ids");   // the rows left, in order
+
+    auto row = [](const char* name, const char* statements, bool insideTransaction,
+                  const char* error, const char* ids) {
+        QString block =
+            QStringLiteral("BEGIN ") + QString::fromLatin1(statements) + QStringLiteral(" END;");
+        for (int id = 1; id <= 3; ++id)
+            block.replace(
+                QStringLiteral("INSERT %1;").arg(id),
+                QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id) VALUES (%1);").arg(id));
+        QTest::newRow(name) << block << insideTransaction << QString::fromLatin1(error)
+                            << QString::fromLatin1(ids);
+    };
+    row("unhandled error undoes the whole block", "INSERT 1; INSERT 2; INSERT 1;", false, "UNIQUE",
+        "");
+    row("handled error keeps the statements before it",
+        "INSERT 1; INSERT 2; INSERT 1; EXCEPTION WHEN OTHERS THEN NULL;", false, "", "1,2");
+    row("handled error keeps the handler's work",
+        "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN INSERT 3;", false, "", "1,3");
+    row("re-raised error undoes the handler's work too",
+        "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN INSERT 3; RAISE;", false, "UNIQUE", "");
+    row("ROLLBACK undoes the work before it", "INSERT 1; ROLLBACK; INSERT 2;", false, "", "2");
+    row("ROLLBACK in the handler", "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN ROLLBACK;",
+        false, "", "");
+    row("COMMIT keeps the work before a later failure", "INSERT 1; COMMIT; INSERT 2; INSERT 2;",
+        false, "UNIQUE", "1");
+    row("handled error inside a transaction",
+        "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN NULL;", true, "", "1");
+    row("unhandled error inside a transaction", "INSERT 1; INSERT 1;", true, "UNIQUE", "");
+    row("ROLLBACK refused inside a transaction", "INSERT 1; ROLLBACK;", true,
+        "ROLLBACK inside a block is not allowed", "");
+    row("COMMIT refused inside a transaction", "INSERT 1; EXCEPTION WHEN OTHERS THEN COMMIT;", true,
+        "COMMIT inside a block is not allowed", "");
+}
+
+void TestDialect::blocksHaveTheServersMeaning() {
+    QFETCH(QString, block);
+    QFETCH(bool, insideTransaction);
+    QFETCH(QString, error);
+    QFETCH(QString, ids);
+    PlantFixture plant;
+    Session& s = plant.session();
+    s.exec(QString::fromLatin1(kFixture));
+    if (insideTransaction)
+        QCOMPARE(sqlite3_exec(plant.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    QString failure;
+    try {
+        s.exec(block);
+    } catch (const DatabaseError& e) {
+        failure = e.message();
+    }
+    if (insideTransaction)
+        QCOMPARE(sqlite3_exec(plant.handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (error.isEmpty())
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    else
+        QVERIFY2(failure.contains(error), qPrintable(failure));
+    QStringList left;
+    for (const QVariantList& r :
+         s.select(QStringLiteral("SELECT id FROM korva_pcp.teste_caixa ORDER BY id")).rows)
+        left.append(r.at(0).toString());
+    QCOMPARE(left.join(QLatin1Char(',')), ids);
+}
+
+void TestDialect::sequenceValuesOutliveRollbacks() {
+    PlantFixture plant;
+    Session& s = plant.session();
+    s.exec(QString::fromLatin1(kFixture));
+    s.exec(QStringLiteral("CREATE SEQUENCE korva_pcp.sq_teste START WITH 1"));
+    // The second insert repeats the first key: the block fails and its work is undone, but the
+    // value it drew stays drawn and stays this session's CURRVAL.
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError,
+        s.exec(QStringLiteral(
+            "BEGIN INSERT INTO korva_pcp.teste_caixa (id) VALUES (korva_pcp.sq_teste.NEXTVAL); "
+            "INSERT INTO korva_pcp.teste_caixa (id) VALUES (korva_pcp.sq_teste.CURRVAL); END;")));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa")).toLongLong(),
+             0);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.sq_teste.CURRVAL FROM DUAL")).toLongLong(),
+             1);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.sq_teste.NEXTVAL FROM DUAL")).toLongLong(),
+             2);
+    // A statement that fails undoes its draw with everything else: nobody saw the value.
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, peso) VALUES "
+                                             "(korva_pcp.sq_teste.NEXTVAL, 1/0)")));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.sq_teste.NEXTVAL FROM DUAL")).toLongLong(),
+             3);
 }
 
 void TestDialect::unsupportedIsRefusedClearly_data() {
