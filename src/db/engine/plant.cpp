@@ -174,12 +174,15 @@ void createPlantFile(const QString& path) {
     const QFileInfo target(path);
     if (target.exists() && target.size() > 0)
         throw DatabaseError(QStringLiteral("%1 already exists").arg(path));
-    QTemporaryFile building(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+    // A fresh name beside the file; the engine creates the file itself, with the usual mode.
+    QString temporary;
+    {
+        QTemporaryFile name(target.absolutePath() + QLatin1Char('/') + target.fileName() +
                             QStringLiteral(".init-XXXXXX"));
-    if (!building.open())
-        cannotOpen(path, building.errorString());
-    building.close();
-    const QString temporary = building.fileName();
+        if (!name.open())
+            cannotOpen(path, name.errorString());
+        temporary = name.fileName();
+    }
     auto removeTemporary = [&temporary] {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(temporary + QLatin1String(suffix));
