@@ -211,10 +211,11 @@ void TestPlantdb::readOnlyDatabaseCanBeRead() {
              qPrintable(summary.err));
     const Run read =
         plantdb(dbArgs(db, {QStringLiteral("sql"),
+                            QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;"),
                             QStringLiteral("SELECT COUNT(*) N FROM korva_pcp.linha_producao"),
                             QStringLiteral("DELETE korva_pcp.linha_producao")}),
                 {}, dropPrivileges);
-    QCOMPARE(read.out, QStringLiteral("N\n5\n"));
+    QCOMPARE(read.out, QStringLiteral("rows affected: 0\nN\n5\n"));
     // Writing fails, naming the file.
     QCOMPARE(read.code, 1);
     QVERIFY2(read.err.contains(db) && read.err.contains(QLatin1String("readonly")),

@@ -751,7 +751,10 @@ Savepoint::Savepoint(Session& session, const QString& name) : session_(session),
     sqlite3* handle = session_.handle();
     outermost_ = sqlite3_get_autocommit(handle) != 0;
     if (outermost_) {
-        execOrThrow(handle, QStringLiteral("BEGIN IMMEDIATE"));
+        // A read-only file has no write lock to take.
+        execOrThrow(handle, sqlite3_db_readonly(handle, "main") == 1
+                                ? QStringLiteral("BEGIN")
+                                : QStringLiteral("BEGIN IMMEDIATE"));
         session_.forgetKeptState();
     }
     try {
