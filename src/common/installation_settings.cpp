@@ -8,8 +8,8 @@
 
 namespace {
 
-// As database clients do for their password files: a settings file holding connection
-// passwords that group or others can read is worth one warning (never the passwords).
+// A settings file holding connection passwords that group or others can read is worth one
+// warning (never the passwords): only its owner should read it.
 void warnWhenOthersCanRead(const QString& path) {
     static std::atomic<bool> warned{false};
     const QFileInfo info(path);
