@@ -1,6 +1,8 @@
 // Statements per second through the data access layer against the same statements on the
 // bare engine, in one run: a parameterised insert and a parameterised select, alternating.
-// Target: the layer keeps at least half of the bare engine's throughput.
+// Target: the layer keeps at least half of the bare engine's throughput. Also the cost of
+// drawing sequence values ("SELECT seq.NEXTVAL FROM DUAL"), each draw committed at once outside
+// a transaction, and inside one.
 
 #include "db/database.h"
 #include "db/engine/plant.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr int kPairs = 20000;
+constexpr int kDraws = 5000;
 
 double runLayer(sqlite3* handle, bool oneTransaction) {
     db::Database database(QStringLiteral("Data_Base"));
@@ -88,6 +91,27 @@ double runBare(sqlite3* handle, bool oneTransaction) {
     return rate;
 }
 
+double runNextval(sqlite3* handle, bool oneTransaction) {
+    db::Database database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(handle);
+    std::unique_ptr<db::Transaction> transaction;
+    if (oneTransaction)
+        transaction = std::make_unique<db::Transaction>(database);
+    db::Query draw;
+    draw.SetSQL(QStringLiteral("SELECT korva_pcp.sq_bench.NEXTVAL V FROM DUAL"));
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kDraws; ++i) {
+        draw.Open();
+        if (draw.RecordCount() != 1)
+            std::abort();
+    }
+    const double rate = kDraws / (double(timer.nsecsElapsed()) / 1e9);
+    if (transaction)
+        transaction->Commit();
+    return rate;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,9 +120,11 @@ int main(int argc, char** argv) {
     auto fresh = [&dir](const char* name) {
         sqlite3* handle = db::engine::openPlantFile(dir.filePath(QString::fromLatin1(name)),
                                                     QStringLiteral("KORVA"), true);
+        db::engine::createPlantSchema(*db::engine::Session::of(handle));
         db::engine::Session::of(handle)->exec(
             QStringLiteral("CREATE TABLE korva_pcp.bench_caixa (id NUMBER PRIMARY KEY, descricao "
                            "VARCHAR2(40), peso NUMBER(12,3))"));
+        db::engine::Session::of(handle)->exec(QStringLiteral("CREATE SEQUENCE korva_pcp.sq_bench"));
         return handle;
     };
     std::printf("statements per run: %d (parameterised insert + select, alternating)\n",
@@ -115,6 +141,15 @@ int main(int argc, char** argv) {
         std::printf("  bare engine:        %10.0f statements/s\n", bare);
         std::printf("  data access layer:  %10.0f statements/s\n", layer);
         std::printf("  ratio layer/bare:   %10.2f (target >= 0.50)\n", layer / bare);
+    }
+    for (const bool oneTransaction : {false, true}) {
+        sqlite3* handle = fresh(oneTransaction ? "nextval-tx.db" : "nextval.db");
+        const double rate = runNextval(handle, oneTransaction);
+        db::engine::closePlantFile(handle);
+        std::printf("NEXTVAL %s: %10.0f draws/s\n",
+                    oneTransaction ? "inside a transaction (drawn on the connection)"
+                                   : "outside a transaction (each draw committed at once)",
+                    rate);
     }
     return 0;
 }

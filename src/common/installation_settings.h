@@ -22,4 +22,6 @@ struct ConnectionSettings {
     QString password;     // "conexao/senha"
     QString rolePassword; // "conexao/senhaPapel": password of the application role
 };
+// Warns once (without the passwords) when the file holds a password and group or others can
+// read it.
 ConnectionSettings connectionSettings();

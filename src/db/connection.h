@@ -4,6 +4,7 @@
 #include "lock_order.h"
 
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 
@@ -13,6 +14,8 @@ namespace db {
 // that a Transaction's thread can run its statements while holding it, and it is the last in
 // the library's lock order.
 using ConnectionMutex = OrderedMutex<std::recursive_mutex, LockRank::Connection>;
+
+class Transaction;
 
 // A native connection with the lock that serialises its use by several threads.
 class Connection {
@@ -28,8 +31,10 @@ public:
     engine::Session& session() { return session_; }
     ConnectionMutex& mutex() { return mutex_; }
 
-    // Depth of the Transaction guards open on this connection (read and written under the lock).
-    int transactionDepth = 0;
+    // The Transaction guards open on this connection, outermost first, and whether Close() let
+    // the connection go (both read and written under the lock).
+    std::vector<Transaction*> guards;
+    bool closed = false;
 
 private:
     sqlite3* handle_;

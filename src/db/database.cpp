@@ -153,12 +153,19 @@ void Database::Close() {
     std::shared_ptr<Connection> connection;
     {
         QMutexLocker lock(&d->mutex);
-        connection = std::move(d->connection);
-        d->connection.reset();
+        connection = d->connection;
     }
-    if (connection) {
-        // Wait for statements and transactions of other threads on it to finish.
+    if (!connection)
+        return;
+    {
+        // Statements and transactions of other threads end first; they still find the
+        // connection meanwhile. A transaction of this very thread is rolled back when its
+        // guard goes.
         std::lock_guard guard(connection->mutex());
+        connection->closed = true;
+        QMutexLocker lock(&d->mutex);
+        if (d->connection == connection)
+            d->connection.reset();
     }
 }
 

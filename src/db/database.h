@@ -55,6 +55,9 @@ public:
     // expected to connect it (for example with Open from the installation settings).
     void SetConnectOnDemand(std::function<void(Database&)> connect);
 
+    // Lets the connection go once the statements and transactions of other threads on it have
+    // ended (they keep finding it until then). A transaction of the calling thread itself is
+    // rolled back when its guard goes; statements after Close fail as not connected.
     void Close();
     bool Connected() const;
     bool OwnsHandle() const;

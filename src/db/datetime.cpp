@@ -24,7 +24,9 @@ double toDateTimeNumber(const QDateTime& value) {
 }
 
 QDateTime fromDateTimeNumber(double value) {
-    if (!std::isfinite(value))
+    // Beyond any date of the plant's server (years -4712 to 9999) there is no date to give.
+    constexpr double kFarthestDay = 1e7;
+    if (!std::isfinite(value) || std::fabs(value) > kFarthestDay)
         return {};
     const double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);

@@ -262,6 +262,26 @@ bool Field::AsBoolean() const {
     return raw.toDouble() != 0.0;
 }
 
+namespace {
+
+// Runs the query's statement with its parameters on the connection, under its lock.
+engine::Rows runStatement(Query& query, Connection& connection) {
+    std::lock_guard lock(connection.mutex());
+    if (connection.closed)
+        throw DatabaseError(
+            QStringLiteral("Database '%1' is not connected").arg(query.DatabaseName()));
+    return connection.session().run(query.SQLText(), [&query](const QString& name, bool* found) {
+        const Param* p = query.FindParam(name);
+        if (!p || p->DataType() == FieldType::Unknown) {
+            *found = false;
+            return QVariant();
+        }
+        return p->Value();
+    });
+}
+
+} // namespace
+
 // --- Query --------------------------------------------------------------------------------------
 
 Query::Query(const QString& databaseName) : databaseName_(databaseName) {}
@@ -352,18 +372,7 @@ void Query::Open() {
     if (blank_)
         throw DatabaseError(QStringLiteral("No SQL statement available"));
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
-    engine::Rows rows;
-    {
-        std::lock_guard lock(connection->mutex());
-        rows = connection->session().run(SQLText(), [this](const QString& name, bool* found) {
-            const Param* p = FindParam(name);
-            if (!p || p->DataType() == FieldType::Unknown) {
-                *found = false;
-                return QVariant();
-            }
-            return p->Value();
-        });
-    }
+    engine::Rows rows = runStatement(*this, *connection);
     if (!rows.isQuery)
         throw DatabaseError(QStringLiteral("The statement returns no rows"));
     result_ = std::make_unique<ResultSet>();
@@ -390,17 +399,7 @@ int Query::ExecSQL() {
     if (blank_)
         throw DatabaseError(QStringLiteral("No SQL statement available"));
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
-    std::lock_guard lock(connection->mutex());
-    const engine::Rows rows =
-        connection->session().run(SQLText(), [this](const QString& name, bool* found) {
-            const Param* p = FindParam(name);
-            if (!p || p->DataType() == FieldType::Unknown) {
-                *found = false;
-                return QVariant();
-            }
-            return p->Value();
-        });
-    return rows.rowsAffected;
+    return runStatement(*this, *connection).rowsAffected;
 }
 
 void Query::Close() {

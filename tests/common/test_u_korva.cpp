@@ -2,6 +2,7 @@
 // several threads at once.
 
 #include "common/app_error.h"
+#include "common/installation_settings.h"
 #include "common/u_korva.h"
 #include "db/database.h"
 #include "db/datetime.h"
@@ -32,6 +33,7 @@ private slots:
     void registraUsoLayout();
     void logotipo();
     void severalThreadsAtOnce();
+    void passwordsInASettingsFileOthersCanRead();
 
 private:
     std::unique_ptr<PlantFixture> plant;
@@ -305,6 +307,35 @@ void TestUKorva::severalThreadsAtOnce() {
     for (auto& t : threads)
         t.join();
     QCOMPARE(failures.load(), 0);
+}
+
+void TestUKorva::passwordsInASettingsFileOthersCanRead() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("instalacao.ini"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[conexao]\nservidor=plant.db\nusuario=operador\nsenha=s3nh4-secreta\n");
+    }
+    const QByteArray previous = qgetenv("PRODUCAO_AUTOMATIZADA_CONFIG");
+    qputenv("PRODUCAO_AUTOMATIZADA_CONFIG", QFile::encodeName(path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QCOMPARE(connectionSettings().password, QStringLiteral("s3nh4-secreta"));
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther));
+    // One warning, naming the file and never the password; none the second time.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^(?!.*s3nh4).*instalacao\\.ini.*"
+                                                           "pode ser lido por outros.*$")));
+    QCOMPARE(connectionSettings().password, QStringLiteral("s3nh4-secreta"));
+    QCOMPARE(connectionSettings().password, QStringLiteral("s3nh4-secreta"));
+    if (previous.isNull())
+        qunsetenv("PRODUCAO_AUTOMATIZADA_CONFIG");
+    else
+        qputenv("PRODUCAO_AUTOMATIZADA_CONFIG", previous);
 }
 
 QTEST_GUILESS_MAIN(TestUKorva)

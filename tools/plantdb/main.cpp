@@ -11,6 +11,11 @@
 // tab-separated rows (dates as dd/mm/yyyy hh:mm:ss, numbers in their shortest decimal text,
 // NULL as nothing, text as stored); other statements print the rows they affected.
 // Parameters: NAME=VALUE binds text, NAME:n=VALUE a number, NAME:d=dd/mm/yyyy[ hh:mm:ss] a date.
+//
+// init builds the file under a temporary name and gives it its name when complete; summary
+// opens the file read-only and refuses a file that is not a plant database; a file that cannot
+// be written is opened read-only. Passwords are read without echo from a terminal and an empty
+// one is refused. Malformed arguments end with status 2, failures with status 1.
 
 #include "db/datetime.h"
 #include "db/engine/plant.h"
@@ -19,9 +24,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <cmath>
 #include <cstdio>
 #include <sqlite3.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace db;
 
@@ -29,6 +38,11 @@ namespace {
 
 QTextStream out(stdout);
 QTextStream err(stderr);
+
+// A command line that cannot be run as written.
+struct BadArguments {
+    QString message;
+};
 
 int usage() {
     err << "usage: plantdb --db FILE [--user NAME] init | seed | summary | login USER | role ROLE "
@@ -38,42 +52,79 @@ int usage() {
     return 2;
 }
 
+// Numbers the plant's server can hold: finite, below 10^126 in magnitude.
+constexpr double kLargestNumber = 1e126;
+
 QVariant parseParam(const QString& spec, QString* name) {
-    const int eq = spec.indexOf(QLatin1Char('='));
-    if (eq <= 0)
-        throw DatabaseError(QStringLiteral("bad parameter '%1': expected NAME=VALUE").arg(spec));
-    QString key = spec.left(eq);
-    const QString value = spec.mid(eq + 1);
-    QString kind;
-    const int colon = key.indexOf(QLatin1Char(':'));
-    if (colon > 0) {
-        kind = key.mid(colon + 1);
-        key = key.left(colon);
-    }
-    *name = key;
-    if (kind.isEmpty())
+    static const QRegularExpression key(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_$#]*)(?::([A-Za-z]*))?=(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = key.match(spec);
+    if (!match.hasMatch())
+        throw BadArguments{
+            QStringLiteral("parâmetro inválido '%1': use NOME=VALOR, NOME:n=NÚMERO ou "
+                           "NOME:d=dd/mm/aaaa[ hh:mm:ss]")
+                .arg(spec)};
+    *name = match.captured(1);
+    const QString value = match.captured(3);
+    if (!match.hasCaptured(2))
         return value;
+    const QString kind = match.captured(2);
     if (kind == QLatin1String("n")) {
         bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok)
-            throw DatabaseError(QStringLiteral("bad number for parameter %1: %2").arg(key, value));
-        return d;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(number) || std::fabs(number) >= kLargestNumber)
+            throw BadArguments{
+                QStringLiteral("número inválido ou fora do intervalo no parâmetro %1: '%2'")
+                    .arg(*name, value)};
+        return number;
     }
     if (kind == QLatin1String("d")) {
         QDateTime dt = QDateTime::fromString(value, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        if (!dt.isValid()) {
+            const QDate date = QDate::fromString(value, QStringLiteral("dd/MM/yyyy"));
+            if (date.isValid())
+                dt = QDateTime(date, QTime(0, 0));
+        }
         if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(value, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-        if (!dt.isValid())
-            throw DatabaseError(QStringLiteral("bad date for parameter %1: %2").arg(key, value));
+            throw BadArguments{QStringLiteral("data inválida no parâmetro %1: '%2' (use "
+                                              "dd/mm/aaaa ou dd/mm/aaaa hh:mm:ss)")
+                                   .arg(*name, value)};
         return toDateTimeNumber(dt);
     }
-    throw DatabaseError(QStringLiteral("bad parameter kind '%1' (use n or d)").arg(kind));
+    throw BadArguments{
+        QStringLiteral("tipo de parâmetro inválido '%1' em %2 (use n ou d)").arg(kind, *name)};
 }
 
+// The password of `login` and `role`: one line of standard input, never shown on a terminal.
 QString readSecret() {
-    QTextStream in(stdin);
-    return in.readLine();
+    const bool terminal = ::isatty(STDIN_FILENO) != 0;
+    termios saved{};
+    const bool hidden = terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (hidden) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    if (terminal) {
+        err << "Senha: ";
+        err.flush();
+    }
+    QByteArray line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+        line.append(char(c));
+    if (hidden) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        err << "\n";
+        err.flush();
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    const QString secret = QString::fromLocal8Bit(line);
+    line.fill('\0');
+    if (secret.isEmpty())
+        throw DatabaseError(QStringLiteral("senha vazia: nada foi gravado"));
+    return secret;
 }
 
 void summary(engine::Session& session) {
@@ -107,77 +158,125 @@ void summary(engine::Session& session) {
     out << "sequences: " << sequences << "\n";
 }
 
+struct CommandLine {
+    QString path;
+    QString user = QStringLiteral("KORVA");
+    QString command;
+    QStringList positional;
+    engine::Bindings bindings;
+};
+
+CommandLine parseArguments(const QStringList& args) {
+    CommandLine line;
+    bool hasPath = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a != QLatin1String("--db") && a != QLatin1String("--user") &&
+            a != QLatin1String("--param")) {
+            if (a.startsWith(QLatin1String("--")))
+                throw BadArguments{QStringLiteral("opção desconhecida: %1").arg(a)};
+            line.positional.append(a);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw BadArguments{QStringLiteral("falta o valor da opção %1").arg(a)};
+        const QString value = args.at(++i);
+        if (a == QLatin1String("--db")) {
+            if (hasPath)
+                throw BadArguments{QStringLiteral("--db foi dado mais de uma vez")};
+            if (value.isEmpty())
+                throw BadArguments{QStringLiteral("--db precisa do nome de um arquivo")};
+            line.path = value;
+            hasPath = true;
+        } else if (a == QLatin1String("--user")) {
+            if (value.trimmed().isEmpty())
+                throw BadArguments{QStringLiteral("--user precisa de um nome")};
+            line.user = value;
+        } else {
+            QString name;
+            const QVariant bound = parseParam(value, &name);
+            line.bindings.insert(name, bound);
+        }
+    }
+    if (!hasPath || line.positional.isEmpty())
+        throw BadArguments{};
+    line.command = line.positional.takeFirst();
+    const bool takesOneName =
+        line.command == QLatin1String("login") || line.command == QLatin1String("role");
+    const bool takesNothing = line.command == QLatin1String("init") ||
+                              line.command == QLatin1String("seed") ||
+                              line.command == QLatin1String("summary");
+    if ((takesOneName && line.positional.size() != 1) ||
+        (takesNothing && !line.positional.isEmpty()) ||
+        (line.command == QLatin1String("sql") && line.positional.isEmpty()) ||
+        (!takesOneName && !takesNothing && line.command != QLatin1String("sql")))
+        throw BadArguments{};
+    if (!line.bindings.isEmpty() && line.command != QLatin1String("sql"))
+        throw BadArguments{QStringLiteral("--param só vale para sql")};
+    return line;
+}
+
+int run(const CommandLine& line) {
+    const QString& path = line.path;
+    if (line.command == QLatin1String("init")) {
+        engine::createPlantFile(path);
+        out << "schema created in " << path << "\n";
+        return 0;
+    }
+    if (!QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("%1 não existe (crie-o com init)").arg(path));
+    // The password is read before the file is opened: nothing waits on the keyboard with the
+    // database open.
+    QString secret;
+    if (line.command == QLatin1String("login") || line.command == QLatin1String("role"))
+        secret = readSecret();
+    sqlite3* handle = line.command == QLatin1String("summary")
+                          ? engine::openPlantFileForReading(path, line.user)
+                          : engine::openPlantFile(path, line.user, false);
+    struct Close {
+        sqlite3* handle;
+        ~Close() { engine::closePlantFile(handle); }
+    } close{handle};
+    engine::Session& session = *engine::Session::of(handle);
+    if (line.command == QLatin1String("seed")) {
+        engine::loadDemoPlant(session);
+        out << "demo plant loaded into " << path << "\n";
+    } else if (line.command == QLatin1String("summary")) {
+        summary(session);
+    } else if (line.command == QLatin1String("login")) {
+        engine::setLogin(session, line.positional.first(), secret);
+        out << "login stored for " << line.positional.first().toUpper() << "\n";
+    } else if (line.command == QLatin1String("role")) {
+        engine::setRolePassword(session, line.positional.first(), secret);
+        out << "password stored for role " << line.positional.first().toUpper() << "\n";
+    } else {
+        const engine::Bindings& bindings = line.bindings;
+        for (const QString& statement : line.positional) {
+            out << engine::rowsText(
+                session.run(statement, [&bindings](const QString& name, bool* found) {
+                    for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
+                        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                            return it.value();
+                    *found = false;
+                    return QVariant();
+                }));
+            out.flush();
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString path;
-    QString user = QStringLiteral("KORVA");
-    QStringList positional;
-    QStringList paramSpecs;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == QLatin1String("--db") && i + 1 < args.size())
-            path = args.at(++i);
-        else if (a == QLatin1String("--user") && i + 1 < args.size())
-            user = args.at(++i);
-        else if (a == QLatin1String("--param") && i + 1 < args.size())
-            paramSpecs.append(args.at(++i));
-        else
-            positional.append(a);
-    }
-    if (path.isEmpty() || positional.isEmpty())
-        return usage();
-    const QString command = positional.takeFirst();
-
-    sqlite3* handle = nullptr;
     int status = 0;
     try {
-        const bool creating = command == QLatin1String("init");
-        if (creating && QFileInfo::exists(path) && QFileInfo(path).size() > 0)
-            throw DatabaseError(QStringLiteral("%1 already exists").arg(path));
-        if (!creating && !QFileInfo::exists(path))
-            throw DatabaseError(
-                QStringLiteral("%1 does not exist (create it with init)").arg(path));
-        handle = engine::openPlantFile(path, user, creating);
-        engine::Session& session = *engine::Session::of(handle);
-        if (command == QLatin1String("init")) {
-            engine::createPlantSchema(session);
-            out << "schema created in " << path << "\n";
-        } else if (command == QLatin1String("seed")) {
-            engine::loadDemoPlant(session);
-            out << "demo plant loaded into " << path << "\n";
-        } else if (command == QLatin1String("summary")) {
-            summary(session);
-        } else if (command == QLatin1String("login") && positional.size() == 1) {
-            engine::setLogin(session, positional.first(), readSecret());
-            out << "login stored for " << positional.first().toUpper() << "\n";
-        } else if (command == QLatin1String("role") && positional.size() == 1) {
-            engine::setRolePassword(session, positional.first(), readSecret());
-            out << "password stored for role " << positional.first().toUpper() << "\n";
-        } else if (command == QLatin1String("sql") && !positional.isEmpty()) {
-            engine::Bindings bindings;
-            for (const QString& spec : std::as_const(paramSpecs)) {
-                QString name;
-                const QVariant value = parseParam(spec, &name);
-                bindings.insert(name, value);
-            }
-            for (const QString& statement : std::as_const(positional)) {
-                out << engine::rowsText(
-                    session.run(statement, [&bindings](const QString& name, bool* found) {
-                        for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
-                            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                                return it.value();
-                        *found = false;
-                        return QVariant();
-                    }));
-                out.flush();
-            }
-        } else {
-            engine::closePlantFile(handle);
-            return usage();
-        }
+        status = run(parseArguments(app.arguments().mid(1)));
+    } catch (const BadArguments& bad) {
+        if (!bad.message.isEmpty())
+            err << "plantdb: " << bad.message << "\n";
+        status = usage();
     } catch (const DatabaseError& e) {
         out.flush();
         err << "plantdb: " << e.message() << "\n";
@@ -185,6 +284,5 @@ int main(int argc, char** argv) {
     }
     out.flush();
     err.flush();
-    engine::closePlantFile(handle);
     return status;
 }

@@ -202,30 +202,19 @@ void callUser(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void callNextval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] { return data->session->nextValue(argumentValue(argv[0]).toString()); });
+}
+
+// ORA_KEPT_STATE(1) restores and ORA_KEPT_STATE(0) forgets what this copy's session keeps
+// through rollbacks, for a savepoint of another copy of the engine on the same connection.
+void callKeptState(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
     guarded(ctx, [&] {
-        const QString name = argumentValue(argv[0]).toString();
-        sqlite3* handle = data->session->handle();
-        sqlite3_stmt* stmt = nullptr;
-        const char* sql = "UPDATE ORA_SEQUENCES SET LAST_VALUE = LAST_VALUE + INCREMENT "
-                          "WHERE NAME = ?1 RETURNING LAST_VALUE";
-        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-            sqlite3_finalize(stmt);
-            throw DatabaseError(message);
-        }
-        bindValue(stmt, 1, name);
-        const int rc = sqlite3_step(stmt);
-        QVariant value;
-        if (rc == SQLITE_ROW)
-            value = columnValue(stmt, 0);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw DatabaseError(message);
-        if (value.isNull())
-            throw DatabaseError(QStringLiteral("ORA-02289: sequence does not exist"));
-        data->session->setSessionValue(QStringLiteral("CURRVAL:") + name, value);
-        return value;
+        if (sqlite3_value_int(argv[0]) != 0)
+            data->session->restoreKeptState();
+        else
+            data->session->forgetKeptState();
+        return QVariant();
     });
 }
 
@@ -439,6 +428,7 @@ Session& install(sqlite3* handle) {
     const bool present = dialectPresent(handle);
     inst->session = std::make_unique<Session>(handle);
     Session* session = inst->session.get();
+    session->setFunctionsOfAnotherCopy(present);
     if (!present) {
         for (const OracleFunction& f : oracleFunctions()) {
             FunctionData* data = newData(*inst, session);
@@ -466,6 +456,8 @@ Session& install(sqlite3* handle) {
         registerFunction(handle, *inst, QStringLiteral("ORA_USER"), 0, false, callUser, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_NEXTVAL"), 1, false, callNextval, data);
         registerFunction(handle, *inst, QStringLiteral("ORA_CURRVAL"), 1, false, callCurrval, data);
+        registerFunction(handle, *inst, QStringLiteral("ORA_KEPT_STATE"), 1, false, callKeptState,
+                         data);
         registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false, callPackageVariable,
                          data);
         registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);

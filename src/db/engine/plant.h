@@ -9,11 +9,21 @@ struct sqlite3;
 namespace db::engine {
 
 // Opens a plant database file as its owner (the host, the tools, the tests): no login is
-// asked; `sessionUser` is what USER answers. With `create`, a missing file is created empty.
+// asked; `sessionUser` is what USER answers. With `create`, a missing file is created empty;
+// without it, a file that is not a plant database is refused before anything in it changes.
+// A file this process cannot write (or in a folder it cannot write) is opened read-only.
 // The dialect is installed on the returned handle; close it with closePlantFile().
 sqlite3* openPlantFile(const QString& path, const QString& sessionUser = QStringLiteral("KORVA"),
                        bool create = false);
+// Opens an existing plant database file read-only: nothing in the file or beside it changes.
+sqlite3* openPlantFileForReading(const QString& path,
+                                 const QString& sessionUser = QStringLiteral("KORVA"));
 void closePlantFile(sqlite3* handle);
+
+// Creates a new plant database file with the schema at `path`, which must not exist (or be
+// empty). The file is built beside it under a temporary name and takes its name only when
+// complete, so an interrupted creation leaves no half-made plant database.
+void createPlantFile(const QString& path);
 
 // Creates the engine's own tables and the plant schema (schema/ddl) in an empty database.
 void createPlantSchema(Session& session);

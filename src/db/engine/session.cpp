@@ -2,11 +2,13 @@
 
 #include "../datetime.h"
 #include "internal.h"
+#include "sequences.h"
 #include "stored_units.h"
 #include "translator.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QMutex>
 #include <charconv>
 #include <cmath>
@@ -23,10 +25,6 @@ QMutex sessionsMutex;
 std::unordered_map<sqlite3*, Session*>& sessions() {
     static std::unordered_map<sqlite3*, Session*> map;
     return map;
-}
-
-[[noreturn]] void throwEngineError(sqlite3* handle) {
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 // A REAL as the plant server would hand it over: its decimal value to 15 significant digits,
@@ -63,6 +61,32 @@ FieldType declaredType(const char* decl) {
 }
 
 } // namespace
+
+QString engineMessage(sqlite3* handle) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+    switch (sqlite3_extended_errcode(handle) & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOTADB: {
+        const char* file = sqlite3_db_filename(handle, "main");
+        if (file && *file)
+            return QStringLiteral("%1: %2").arg(QFile::decodeName(file), message);
+        return message;
+    }
+    default:
+        return message;
+    }
+}
+
+void throwEngineError(sqlite3* handle) {
+    throw DatabaseError(engineMessage(handle));
+}
 
 // Binds a value to a statement parameter, with the plant server's rule that the empty text is
 // NULL.
@@ -146,7 +170,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
 }
 
 struct Session::Private {
-    explicit Private(Session* s) : session(s), translator(plantUnits(), SchemaInfo{}) {}
+    explicit Private(Session* s)
+        : session(s), translator(plantUnits(), SchemaInfo{}), sequences(s->handle()) {}
 
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
@@ -161,6 +186,12 @@ struct Session::Private {
     QHash<QString, Prepared> statements;
     int savepointCounter = 0;
     bool schemaStale = false;
+    SequenceStore sequences;
+    // Session values set inside the transaction that is open, kept through its rollbacks.
+    QHash<QString, QVariant> keptValues;
+    // The dialect's functions on this connection belong to another copy of the engine in the
+    // process (the host's): values it keeps are restored through ORA_KEPT_STATE.
+    bool functionsOfAnotherCopy = false;
 
     void finalizeAll() {
         for (auto it = statements.begin(); it != statements.end(); ++it)
@@ -185,7 +216,7 @@ public:
         const char* tail = nullptr;
         if (sqlite3_prepare_v3(handle, utf8.constData(), int(utf8.size()),
                                SQLITE_PREPARE_PERSISTENT, &stmt_, &tail) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+            const QString message = engineMessage(handle);
             sqlite3_finalize(stmt_);
             throw DatabaseError(message);
         }
@@ -419,13 +450,14 @@ void Session::refreshSchema() {
 }
 
 namespace {
-int runSteps(Session& session, Session::Private& d, const QVector<Translation::Step>& steps,
-             const Translation& tr, const Binder& binder);
+int runBlock(Session& session, Session::Private& d, const Translation& tr, const Binder& binder);
 }
 
 Rows Session::run(const QString& sql, const Binder& binder) {
     if (d->schemaStale)
         refreshSchema();
+    if (!d->keptValues.isEmpty() && sqlite3_get_autocommit(handle_))
+        d->keptValues.clear(); // the transaction they were kept for is over
     const std::shared_ptr<const Translation> tr = translate(sql);
     switch (tr->kind) {
     case Translation::Query:
@@ -491,18 +523,7 @@ Rows Session::run(const QString& sql, const Binder& binder) {
     }
     case Translation::Block: {
         Rows rows;
-        try {
-            Savepoint block(handle_, QStringLiteral("ORA_BLOCK_%1").arg(++d->savepointCounter));
-            rows.rowsAffected = runSteps(*this, *d, tr->steps, *tr, binder);
-            block.Release();
-        } catch (...) {
-            if (!tr->hasHandler)
-                throw;
-            const std::exception_ptr failure = std::current_exception();
-            runSteps(*this, *d, tr->handlerSteps, *tr, binder);
-            if (tr->handlerReraises)
-                std::rethrow_exception(failure);
-        }
+        rows.rowsAffected = runBlock(*this, *d, *tr, binder);
         return rows;
     }
     }
@@ -510,22 +531,38 @@ Rows Session::run(const QString& sql, const Binder& binder) {
 }
 
 namespace {
+
+bool endsTransaction(const Translation::Step& step) {
+    return step.kind == Translation::Step::Sql && step.sql.isEmpty();
+}
+
+// The statements of one part of a block. Each is atomic: a failing one leaves nothing behind
+// and its error goes on. COMMIT ends the block's transaction keeping its work, ROLLBACK ends it
+// undoing it, and the block goes on in a new one.
 int runSteps(Session& session, Session::Private& d, const QVector<Translation::Step>& steps,
-             const Translation& tr, const Binder& binder) {
-    sqlite3* handle_ = session.handle();
+             const Translation& tr, const Binder& binder, std::unique_ptr<Savepoint>& block) {
+    sqlite3* handle = session.handle();
     int changes = 0;
     for (const Translation::Step& step : steps) {
+        if (endsTransaction(step)) {
+            if (step.name == QLatin1String("COMMIT"))
+                block->Release();
+            else
+                block->Rollback();
+            block = std::make_unique<Savepoint>(
+                session, QStringLiteral("ORA_BLOCK_%1").arg(++d.savepointCounter));
+            continue;
+        }
+        Savepoint atomic(session, QStringLiteral("ORA_STEP_%1").arg(++d.savepointCounter));
         switch (step.kind) {
         case Translation::Step::Sql: {
-            if (step.sql.isEmpty())
-                continue; // COMMIT / ROLLBACK: the block commits as a whole
-            Borrowed stmt(d, handle_, step.sql);
+            Borrowed stmt(d, handle, step.sql);
             bindAll(stmt.get(), tr, binder);
             changes += stepAll(stmt, nullptr).rowsAffected;
             break;
         }
         case Translation::Step::Assign: {
-            Borrowed stmt(d, handle_, step.sql);
+            Borrowed stmt(d, handle, step.sql);
             bindAll(stmt.get(), tr, binder);
             const Rows value = stepAll(stmt, nullptr);
             session.setPackageVariable(step.name, value.empty() ? QVariant() : value.value(0, 0));
@@ -534,7 +571,7 @@ int runSteps(Session& session, Session::Private& d, const QVector<Translation::S
         case Translation::Step::Call: {
             QVariantList args;
             if (!step.sql.isEmpty()) {
-                Borrowed stmt(d, handle_, step.sql);
+                Borrowed stmt(d, handle, step.sql);
                 bindAll(stmt.get(), tr, binder);
                 const Rows values = stepAll(stmt, nullptr);
                 if (!values.empty())
@@ -548,9 +585,45 @@ int runSteps(Session& session, Session::Private& d, const QVector<Translation::S
             break;
         }
         }
+        atomic.Release();
     }
     return changes;
 }
+
+// An anonymous block with the plant server's meaning. Outside a transaction of the program the
+// block runs in a transaction of its own; inside one, in a savepoint. An error that no handler
+// takes undoes the whole block's work (since its last COMMIT), as the server does for the
+// block's call; an error the handler takes keeps the work of the statements before the failing
+// one, and the handler's. COMMIT and ROLLBACK inside a block would end the program's
+// transaction, so they are refused there.
+int runBlock(Session& session, Session::Private& d, const Translation& tr, const Binder& binder) {
+    if (!sqlite3_get_autocommit(session.handle())) {
+        for (const QVector<Translation::Step>* part : {&tr.steps, &tr.handlerSteps}) {
+            for (const Translation::Step& step : *part) {
+                if (endsTransaction(step))
+                    throw DatabaseError(QStringLiteral("%1 inside a block is not allowed while a "
+                                                       "transaction of the program is open")
+                                            .arg(step.name));
+            }
+        }
+    }
+    auto block = std::make_unique<Savepoint>(
+        session, QStringLiteral("ORA_BLOCK_%1").arg(++d.savepointCounter));
+    int changes = 0;
+    try {
+        changes = runSteps(session, d, tr.steps, tr, binder, block);
+    } catch (...) {
+        if (!tr.hasHandler)
+            throw; // the block's savepoint undoes its work
+        const std::exception_ptr failure = std::current_exception();
+        runSteps(session, d, tr.handlerSteps, tr, binder, block);
+        if (tr.handlerReraises)
+            std::rethrow_exception(failure);
+    }
+    block->Release();
+    return changes;
+}
+
 } // namespace
 
 namespace {
@@ -604,13 +677,44 @@ QVariant Session::sessionValue(const QString& name) {
 }
 
 void Session::setSessionValue(const QString& name, const QVariant& value) {
+    storeSessionValue(name.toUpper(), value);
+    if (!sqlite3_get_autocommit(handle_))
+        d->keptValues.insert(name.toUpper(), value);
+}
+
+void Session::storeSessionValue(const QString& name, const QVariant& value) {
     Borrowed stmt(
         *d, handle_,
         QStringLiteral("INSERT OR REPLACE INTO temp.ORA_SESSION (NAME, VALUE) VALUES (?1, ?2)"));
-    bindValue(stmt.get(), 1, name.toUpper());
+    bindValue(stmt.get(), 1, name);
     bindValue(stmt.get(), 2, value);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         throwEngineError(handle_);
+}
+
+QVariant Session::nextValue(const QString& sequence) {
+    const QVariant value = d->sequences.next(sequence);
+    setSessionValue(QStringLiteral("CURRVAL:") + sequence, value);
+    return value;
+}
+
+void Session::restoreKeptState() {
+    for (auto it = d->keptValues.constBegin(); it != d->keptValues.constEnd(); ++it)
+        storeSessionValue(it.key(), it.value());
+    d->sequences.restore();
+    if (d->functionsOfAnotherCopy)
+        execOrThrow(handle_, QStringLiteral("SELECT ORA_KEPT_STATE(1)"));
+}
+
+void Session::forgetKeptState() {
+    d->keptValues.clear();
+    d->sequences.forget();
+    if (d->functionsOfAnotherCopy)
+        execOrThrow(handle_, QStringLiteral("SELECT ORA_KEPT_STATE(0)"));
+}
+
+void Session::setFunctionsOfAnotherCopy(bool another) {
+    d->functionsOfAnotherCopy = another;
 }
 
 namespace {
@@ -639,16 +743,27 @@ void Session::setPackageVariable(const QString& name, const QVariant& value) {
 }
 
 void execOrThrow(sqlite3* handle, const QString& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
-        sqlite3_free(error);
-        throw DatabaseError(message);
-    }
+    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwEngineError(handle);
 }
 
-Savepoint::Savepoint(sqlite3* handle, const QString& name) : handle_(handle), name_(name) {
-    execOrThrow(handle_, QStringLiteral("SAVEPOINT ") + name_);
+Savepoint::Savepoint(Session& session, const QString& name) : session_(session), name_(name) {
+    sqlite3* handle = session_.handle();
+    outermost_ = sqlite3_get_autocommit(handle) != 0;
+    if (outermost_) {
+        // A read-only file has no write lock to take.
+        execOrThrow(handle, sqlite3_db_readonly(handle, "main") == 1
+                                ? QStringLiteral("BEGIN")
+                                : QStringLiteral("BEGIN IMMEDIATE"));
+        session_.forgetKeptState();
+    }
+    try {
+        execOrThrow(handle, QStringLiteral("SAVEPOINT ") + name_);
+    } catch (...) {
+        if (outermost_)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Savepoint::~Savepoint() {
@@ -663,14 +778,26 @@ Savepoint::~Savepoint() {
 void Savepoint::Release() {
     if (done_)
         return;
+    sqlite3* handle = session_.handle();
     try {
-        execOrThrow(handle_, QStringLiteral("RELEASE ") + name_);
-        done_ = true;
+        execOrThrow(handle, QStringLiteral("RELEASE ") + name_);
     } catch (...) {
         try {
             Rollback();
         } catch (...) {
         }
+        throw;
+    }
+    done_ = true;
+    if (!outermost_)
+        return;
+    try {
+        execOrThrow(handle, QStringLiteral("COMMIT"));
+        session_.forgetKeptState();
+    } catch (...) {
+        if (!sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        session_.forgetKeptState();
         throw;
     }
 }
@@ -679,8 +806,28 @@ void Savepoint::Rollback() {
     if (done_)
         return;
     done_ = true;
-    execOrThrow(handle_, QStringLiteral("ROLLBACK TO ") + name_);
-    execOrThrow(handle_, QStringLiteral("RELEASE ") + name_);
+    sqlite3* handle = session_.handle();
+    if (sqlite3_get_autocommit(handle)) {
+        // The engine ended the whole transaction already (after an input/output failure).
+        session_.forgetKeptState();
+        return;
+    }
+    try {
+        execOrThrow(handle, QStringLiteral("ROLLBACK TO ") + name_);
+        // The write lock is still held: nobody drew meanwhile.
+        session_.restoreKeptState();
+        execOrThrow(handle, QStringLiteral("RELEASE ") + name_);
+        if (outermost_) {
+            execOrThrow(handle, QStringLiteral("COMMIT"));
+            session_.forgetKeptState();
+        }
+    } catch (...) {
+        if (outermost_ && !sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (outermost_)
+            session_.forgetKeptState();
+        throw;
+    }
 }
 
 } // namespace db::engine

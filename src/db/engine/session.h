@@ -72,6 +72,19 @@ public:
     QVariant packageVariable(const QString& name);
     void setPackageVariable(const QString& name, const QVariant& value);
 
+    // The next value of a sequence (stored name, upper case), never drawn before by anybody
+    // (see SequenceStore); it becomes the sequence's CURRVAL in this session.
+    QVariant nextValue(const QString& sequence);
+
+    // As on the plant's server, session values, package variables, CURRVAL and the sequence
+    // values drawn are not undone by a rollback. The engine's savepoints call
+    // restoreKeptState() after undoing work inside a transaction (its write lock still held),
+    // and forgetKeptState() when a transaction begins or ends.
+    void restoreKeptState();
+    void forgetKeptState();
+    // Set by install() when the dialect's functions on the handle are another engine copy's.
+    void setFunctionsOfAnotherCopy(bool another);
+
     // The translation of a statement (cached).
     std::shared_ptr<const Translation> translate(const QString& sql);
     // Re-reads the schema and drops cached translations and statements (after DDL).
@@ -83,6 +96,8 @@ public:
     struct Private;
 
 private:
+    void storeSessionValue(const QString& upperName, const QVariant& value);
+
     sqlite3* handle_;
     std::unique_ptr<Private> d;
 };

@@ -30,7 +30,7 @@ struct Translation {
         Query,          // rows: sql
         Dml,            // rows affected: sql
         Ddl,            // sql; schema caches are refreshed afterwards
-        Block,          // steps, run atomically
+        Block,          // steps, with the plant server's meaning (see session.cpp)
         CreateSequence, // sequence, start, increment
         DropSequence,   // sequence
         SetRole,        // role, password
@@ -52,7 +52,7 @@ struct Translation {
     QVector<bool> dateColumns; // Query: per result column, known to hold a date
     QVector<Step> steps;
     bool hasHandler = false;     // EXCEPTION WHEN OTHERS THEN handlerSteps
-    QVector<Step> handlerSteps;  // run after the block's work is rolled back
+    QVector<Step> handlerSteps;  // run on the block's work when a statement fails
     bool handlerReraises = true; // the handler ends with RAISE
     QString sequence;
     qint64 start = 1;
