@@ -4,12 +4,18 @@
 //
 //   erp-host [--db FILE] [--language N] [--company N] [--modal] [--plugin FILE]
 //            [--screenshot FILE.png] [--quit-after SECONDS] [--clock-offset DAYS]
+//            [--start LINE] [--unattended]
 //
-// Without a display it runs offscreen. --screenshot writes a picture of the console and
-// --quit-after ends the run after that many seconds (both together: the picture is taken
-// just before the end).
+// Without a display it runs offscreen and unattended. --screenshot writes a picture of the
+// console and --quit-after ends the run after that many seconds (both together: the picture is
+// taken just before the end). --start selects the line of that id_linha_producao and starts
+// automation as the operator would. --unattended writes every box the library shows to standard
+// error and answers it with its default button. SIGTERM and SIGINT end the run as --quit-after
+// does: the windows close (the acquisition thread ends and its ports close), LibExit runs, and
+// the exit status is 0.
 
 #include "db/engine/plant.h"
+#include "unattended.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -97,9 +103,18 @@ bool numberOption(const QCommandLineParser& parser, const QCommandLineOption& op
 
 } // namespace
 
+// Closes the windows (a modal console ends as the operator would close it) and ends the event
+// loops with `status`.
+void encerra(int status) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QCoreApplication::exit(status);
+}
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool semTela =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (semTela && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("erp-host"));
@@ -133,8 +148,16 @@ int main(int argc, char** argv) {
         QStringLiteral("clock-offset"),
         QStringLiteral("Move the database server's clock by this many days."),
         QStringLiteral("DAYS"));
+    QCommandLineOption startOption(
+        QStringLiteral("start"),
+        QStringLiteral("Select the line of this id_linha_producao and start automation."),
+        QStringLiteral("LINE"));
+    QCommandLineOption unattendedOption(
+        QStringLiteral("unattended"),
+        QStringLiteral("Write every box to standard error and answer it with its default button "
+                       "(implied without a display)."));
     parser.addOptions({dbOption, languageOption, companyOption, modalOption, pluginOption,
-                       screenshotOption, quitOption, clockOption});
+                       screenshotOption, quitOption, clockOption, startOption, unattendedOption});
     parser.process(app);
 
     // Numbers are checked before anything is opened.
@@ -144,6 +167,11 @@ int main(int argc, char** argv) {
         (parser.isSet(clockOption) &&
          !numberOption(parser, clockOption, -36500, 36500, clockOffset)) ||
         (parser.isSet(quitOption) && !numberOption(parser, quitOption, 0, 86400, quitAfter)))
+        return 2;
+    double linhaInicial = -1;
+    if (parser.isSet(startOption) &&
+        (!numberOption(parser, startOption, 0, 9999999999, linhaInicial) ||
+         linhaInicial != std::floor(linhaInicial)))
         return 2;
 
     const QString dbPath = parser.value(dbOption);
@@ -189,10 +217,20 @@ int main(int argc, char** argv) {
         QTimer::singleShot(std::chrono::milliseconds(std::llround(quitAfter * 1000)), &app, [&] {
             if (!screenshot.isEmpty() && !writeScreenshot(screenshot))
                 status = 1;
-            // Closing the windows ends a modal console as the operator would.
-            for (QWidget* w : QApplication::topLevelWidgets())
-                w->close();
-            QCoreApplication::exit(status);
+            encerra(status);
+        });
+    }
+    EncerraComSinais([&] { encerra(status); });
+    std::unique_ptr<OperadorAusente> operador;
+    if (semTela || parser.isSet(unattendedOption))
+        operador = std::make_unique<OperadorAusente>();
+    if (linhaInicial >= 0) {
+        // Once the console is shown (also inside a modal console's own loop).
+        QTimer::singleShot(0, &app, [&] {
+            if (!IniciaLinha(handle, int(linhaInicial))) {
+                status = 1;
+                encerra(status);
+            }
         });
     }
 
@@ -201,6 +239,7 @@ int main(int argc, char** argv) {
     openConsole(nullptr, modal ? 1 : 0);
     if (!modal)
         app.exec();
+    operador.reset();
     libExit();
     plugin.unload();
     db::engine::closePlantFile(handle);
