@@ -10,6 +10,7 @@
 #include "error_codes.h"
 #include "line_kinds.h"
 #include "peripherals/port_routines.h"
+#include "reading_text.h"
 #include "socket_lines.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ public:
         buffers.Define(BuffersRecepcao::vControleValor, texto);
         if (t.Terminated())
             return QString();
-        if (texto.contains(QLatin1String("NO LEIDO"))) {
+        if (TextoLeitura::DesmontaAplipack(texto).naoLido) {
             t.vERRO = MensagemErro(ERROR_0023);
             return QString();
         }
@@ -82,16 +83,11 @@ public:
 private:
     // The reading text of a message, or empty with vERRO set.
     QString Desmonta(const QString& texto) {
-        const QString id = texto.mid(2, 7);
-        QString peso = texto.mid(20, 5);
-        peso.replace(QLatin1Char('.'), QLatin1Char(','));
-        QString gramas;
-        if (!peso.isEmpty())
-            gramas = TextoLeitura::NumeroCurto(ComoNumero(peso) * 1000);
-        if (id.isEmpty() || id == QLatin1String("000000"))
+        const TextoLeitura::MensagemAplipack m = TextoLeitura::DesmontaAplipack(texto);
+        if (m.idAlfa.isEmpty() || m.idAlfa == QLatin1String("000000"))
             t.vERRO = MensagemErro(ERROR_0001);
-        if (gramas.isEmpty() || gramas == QLatin1String("00000") ||
-            gramas == QLatin1String("000000"))
+        if (m.gramas.isEmpty() || m.gramas == QLatin1String("00000") ||
+            m.gramas == QLatin1String("000000"))
             t.vERRO = MensagemErro(ERROR_0002);
         QString preEtiqueta;
         if (t.vERRO.isEmpty()) {
@@ -102,7 +98,7 @@ private:
                 "pe.data_coleta_amostra from korva_pcp.pre_Etiqueta pe where pe.id_alfa = "
                 ":vIdAlfanumerico"));
             aux.ParamByName(QStringLiteral("vIdAlfanumerico"))
-                .SetAsString(id.isEmpty() ? QStringLiteral("0") : id);
+                .SetAsString(m.idAlfa.isEmpty() ? QStringLiteral("0") : m.idAlfa);
             aux.Open();
             if (aux.IsEmpty()) {
                 t.vERRO = MensagemErro(ERROR_0004);
@@ -125,22 +121,7 @@ private:
         }
         if (!t.vERRO.isEmpty())
             return QString();
-        const QString produto = TextoLeitura::NumeroCurto(ComoNumero(texto.mid(10, 6)));
-        return TextoLeitura::CompletaZeros(produto, 9) +
-               TextoLeitura::CompletaZeros(preEtiqueta, 10) + QStringLiteral("R1") +
-               texto.mid(16, 3) + QLatin1Char('%') + gramas + QLatin1Char('g');
-    }
-
-    // A number of the message (decimal comma); one that is no number fails the cycle.
-    static double ComoNumero(const QString& texto) {
-        QString normal = texto.trimmed();
-        normal.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double valor = normal.toDouble(&ok);
-        if (!ok || normal.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-            throw std::invalid_argument(
-                QStringLiteral("'%1' não é um valor numérico válido").arg(texto).toStdString());
-        return valor;
+        return TextoLeitura::MontaLeituraAplipack(m, preEtiqueta);
     }
 };
 

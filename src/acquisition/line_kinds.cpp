@@ -1,19 +1,8 @@
 #include "line_kinds.h"
 
 #include "acquisition_thread.h"
-#include "db/format.h"
 
 #include <QtGlobal>
-
-QString TextoLeitura::CompletaZeros(const QString& texto, int tamanho) {
-    if (texto.size() >= tamanho)
-        return texto;
-    return QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
-}
-
-QString TextoLeitura::NumeroCurto(double valor) {
-    return db::floatToText(valor);
-}
 
 // Defined by each kind's file.
 std::unique_ptr<LinhaAutomatica> CriaLinhaAplipack(TThreadLeitura& thread);

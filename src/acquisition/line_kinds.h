@@ -48,13 +48,3 @@ protected:
 
 // The line of a supplier (vEsteira).
 std::unique_ptr<LinhaAutomatica> CriaLinha(const QString& vEsteira, TThreadLeitura& thread);
-
-// The reading text's layout: "000001234" (product) + "0000000055" (pre-label) + temperature +
-// line type + one character + pieces (2) + separator + grams + "g".
-namespace TextoLeitura {
-// The text with "0" characters added on the left up to the length; a text as long or longer is
-// returned unchanged.
-QString CompletaZeros(const QString& texto, int tamanho);
-// A number written as the shortest decimal text with the library's decimal comma (12340,5).
-QString NumeroCurto(double valor);
-} // namespace TextoLeitura

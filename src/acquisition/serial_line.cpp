@@ -10,6 +10,7 @@
 #include "line_kinds.h"
 #include "peripherals/packet_splitter.h"
 #include "peripherals/port_routines.h"
+#include "reading_text.h"
 
 #include <QCoreApplication>
 #include <QSerialPort>

@@ -9,6 +9,7 @@
 #include "error_codes.h"
 #include "line_kinds.h"
 #include "peripherals/port_routines.h"
+#include "reading_text.h"
 #include "socket_lines.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ public:
         while (!t.Terminated()) {
             const quint64 versao = buffers.Versao();
             texto = buffers.Texto(BuffersRecepcao::vRetornossServerAutomatizacao).trimmed();
-            const CodigoErro erro = ErroDoEquipamento(texto);
+            const CodigoErro erro = TextoLeitura::ErroTorfresma(texto);
             if (erro) {
                 t.vERRO = MensagemErro(erro);
                 buffers.Limpa(BuffersRecepcao::vControleValor);
@@ -99,19 +100,6 @@ public:
                                "\"%1\"")
                     .arg(resposta)
                     .toStdString());
-    }
-
-private:
-    static CodigoErro ErroDoEquipamento(const QString& texto) {
-        if (texto.contains(QLatin1String("ERRO1")))
-            return ERROR_0024;
-        if (texto.contains(QLatin1String("ERRO2")))
-            return ERROR_0025;
-        if (texto.contains(QLatin1String("ERRO3")))
-            return ERROR_0026;
-        if (texto.contains(QLatin1String("ERRO4")))
-            return ERROR_0027;
-        return CodigoErro(0);
     }
 };
 
