@@ -69,7 +69,8 @@ void TestDialect::statements_data() {
         "INSERT INTO korva_pcp.teste_caixa (id, descricao, peso) VALUES (3, 'caixa b', NULL)");
 
     row("division never truncates", {"SELECT 10/4 X, 7/7 Y FROM DUAL"}, "X\tY\n2.5\t1\n");
-    row("division by zero", {"SELECT 1/0 X FROM DUAL"}, "ERROR: ORA-01476: divisor is equal to zero");
+    row("division by zero", {"SELECT 1/0 X FROM DUAL"},
+        "ERROR: ORA-01476: divisor is equal to zero");
     row("concatenation treats NULL as empty", {"SELECT 'a' || NULL || 'b' X FROM DUAL"}, "X\nab\n");
     row("concatenation of NULLs is NULL", {"SELECT NULL || '' X FROM DUAL"}, "X\n\n");
     row("|| and + share a precedence level", {"SELECT 1 + 2 || 'x' X FROM DUAL"}, "X\n3x\n");
@@ -81,15 +82,16 @@ void TestDialect::statements_data() {
          "SELECT COUNT(*) N FROM korva_pcp.teste_caixa WHERE descricao IS NULL"},
         "N\n1\n");
     row("LIKE is case sensitive",
-        {fixture, rows, rows3, "SELECT id FROM korva_pcp.teste_caixa WHERE descricao LIKE 'Caixa%'"},
+        {fixture, rows, rows3,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE descricao LIKE 'Caixa%'"},
         "ID\n1\n");
     row("LIKE takes * literally and _ as one character",
         {"SELECT CASE WHEN '*BDE*LANGUAGE' LIKE '*BDE*%' THEN 1 ELSE 0 END A, "
          "CASE WHEN 'XBDEY' LIKE '*BDE*%' THEN 1 ELSE 0 END B, "
          "CASE WHEN 'ab' LIKE 'a_' THEN 1 ELSE 0 END C FROM DUAL"},
         "A\tB\tC\n1\t0\t1\n");
-    row("DECODE matches NULL with NULL", {"SELECT DECODE(NULL, NULL, 'igual', 'diferente') X FROM DUAL"},
-        "X\nigual\n");
+    row("DECODE matches NULL with NULL",
+        {"SELECT DECODE(NULL, NULL, 'igual', 'diferente') X FROM DUAL"}, "X\nigual\n");
     row("TO_CHAR keeps the sign position", {"SELECT TO_CHAR(1234, '000000000') X FROM DUAL"},
         "X\n 000001234\n");
     row("TO_CHAR with NLS numeric characters",
@@ -97,13 +99,16 @@ void TestDialect::statements_data() {
         "X\n 1234,50\n");
     row("SUBSTR from position 0", {"SELECT SUBSTR('abcdef', 0, 2) X FROM DUAL"}, "X\nab\n");
     row("UPPER of accented letters", {"SELECT UPPER('ação é') X FROM DUAL"}, "X\nAÇÃO É\n");
-    row("ROUND halves away from zero", {"SELECT ROUND(2.5) A, ROUND(-2.5) B, ROUND(1.005, 2) C FROM DUAL"},
+    row("ROUND halves away from zero",
+        {"SELECT ROUND(2.5) A, ROUND(-2.5) B, ROUND(1.005, 2) C FROM DUAL"},
         "A\tB\tC\n3\t-3\t1.01\n");
     row("TRUNC of a date and date arithmetic",
-        {"SELECT TO_CHAR(TRUNC(TO_DATE('31/01/2024 18:30', 'DD/MM/YYYY HH24:MI')) + 1, 'DD/MM/YYYY HH24:MI') X, "
+        {"SELECT TO_CHAR(TRUNC(TO_DATE('31/01/2024 18:30', 'DD/MM/YYYY HH24:MI')) + 1, 'DD/MM/YYYY "
+         "HH24:MI') X, "
          "TO_DATE('10/03/2024', 'DD/MM/YYYY') - TO_DATE('01/03/2024', 'DD/MM/YYYY') D FROM DUAL"},
         "X\tD\n01/02/2024 00:00\t9\n");
-    row("GREATEST LEAST MOD", {"SELECT GREATEST(3, 7, 5) G, LEAST('b', 'a') L, MOD(-7, 3) M FROM DUAL"},
+    row("GREATEST LEAST MOD",
+        {"SELECT GREATEST(3, 7, 5) G, LEAST('b', 'a') L, MOD(-7, 3) M FROM DUAL"},
         "G\tL\tM\n7\ta\t-1\n");
     row("nulls sort last ascending",
         {fixture, rows, rows2, rows3, "SELECT id FROM korva_pcp.teste_caixa ORDER BY peso"},
@@ -113,33 +118,70 @@ void TestDialect::statements_data() {
         "ID\n3\n1\n2\n");
     row("ROW_NUMBER in place of ROWNUM",
         {fixture, rows, rows2, rows3,
-         "SELECT id, ROW_NUMBER() OVER (ORDER BY id DESC) - 1 INDICE FROM korva_pcp.teste_caixa ORDER BY id"},
+         "SELECT id, ROW_NUMBER() OVER (ORDER BY id DESC) - 1 INDICE FROM korva_pcp.teste_caixa "
+         "ORDER BY id"},
         "ID\tINDICE\n1\t2\n2\t1\n3\t0\n");
-    row("DELETE without FROM",
-        {fixture, rows, rows2, "delete korva_pcp.teste_caixa where id = 1"}, "rows affected: 1\n");
+    row("DELETE without FROM", {fixture, rows, rows2, "delete korva_pcp.teste_caixa where id = 1"},
+        "rows affected: 1\n");
     row("ANSI outer join keeps unmatched rows",
         {fixture, rows, rows2,
          "SELECT a.id, b.id outro FROM korva_pcp.teste_caixa a LEFT JOIN korva_pcp.teste_caixa b "
          "ON b.id = a.id + 1 ORDER BY a.id"},
         "ID\tOUTRO\n1\t2\n2\t\n");
-    row("sums come back as the decimals they stand for",
-        {"SELECT 0.1 + 0.2 X FROM DUAL"}, "X\n0.3\n");
-    row("repeated column names are numbered",
-        {"SELECT 1 X1, 2 X1, 3 X1 FROM DUAL"}, "X1\tX1\tX1\n1\t2\t3\n");
-    row("unqualified heading of an expression", {"SELECT nvl(NULL, 1) FROM DUAL"}, "NVL(NULL,1)\n1\n");
-    row("union with order by alias",
-        {"SELECT 2 N FROM DUAL UNION SELECT 1 N FROM DUAL ORDER BY N"}, "N\n1\n2\n");
+    row("sums come back as the decimals they stand for", {"SELECT 0.1 + 0.2 X FROM DUAL"},
+        "X\n0.3\n");
+    row("repeated column names are numbered", {"SELECT 1 X1, 2 X1, 3 X1 FROM DUAL"},
+        "X1\tX1\tX1\n1\t2\t3\n");
+    row("unqualified heading of an expression", {"SELECT nvl(NULL, 1) FROM DUAL"},
+        "NVL(NULL,1)\n1\n");
+    row("union with order by alias", {"SELECT 2 N FROM DUAL UNION SELECT 1 N FROM DUAL ORDER BY N"},
+        "N\n1\n2\n");
     row("IN with a subquery and EXISTS",
         {fixture, rows, rows2,
-         "SELECT id FROM korva_pcp.teste_caixa t WHERE id IN (SELECT id FROM korva_pcp.teste_caixa WHERE peso > 5) "
+         "SELECT id FROM korva_pcp.teste_caixa t WHERE id IN (SELECT id FROM korva_pcp.teste_caixa "
+         "WHERE peso > 5) "
          "AND EXISTS (SELECT 1 FROM DUAL)"},
         "ID\n1\n");
     row("quoted identifiers match upper-case columns",
-        {fixture, rows, "SELECT \"DESCRICAO\" FROM korva_pcp.teste_caixa WHERE Upper(\"DESCRICAO\") LIKE '%A%'"},
+        {fixture, rows,
+         "SELECT \"DESCRICAO\" FROM korva_pcp.teste_caixa WHERE Upper(\"DESCRICAO\") LIKE '%A%'"},
         "DESCRICAO\nCaixa A\n");
     row("quoted identifier that is no column fails",
-        {fixture, "SELECT \"Descricao\" FROM korva_pcp.teste_caixa"}, "ERROR: ORA-00904: \"Descricao\": invalid identifier");
-    row("unknown function is refused", {"SELECT RANDOM() FROM DUAL"}, "ERROR: ORA-00904: \"RANDOM\": invalid identifier");
+        {fixture, "SELECT \"Descricao\" FROM korva_pcp.teste_caixa"},
+        "ERROR: ORA-00904: \"Descricao\": invalid identifier");
+    row("unknown function is refused", {"SELECT RANDOM() FROM DUAL"},
+        "ERROR: ORA-00904: \"RANDOM\": invalid identifier");
+
+    // Long chains of one operator (search conditions, sums of many columns) are written flat.
+    auto chain = [](const char* term, const char* op, int terms) {
+        QStringList parts;
+        for (int k = 0; k < terms; ++k)
+            parts.append(QString::fromLatin1(term));
+        return parts.join(QLatin1Char(' ') + QString::fromLatin1(op) + QLatin1Char(' '));
+    };
+    QTest::newRow("500-term AND chain")
+        << QStringList{QStringLiteral("SELECT 1 X FROM DUAL WHERE ") + chain("1 = 1", "AND", 500)}
+        << "X\n1\n";
+    QTest::newRow("500-term OR chain")
+        << QStringList{QStringLiteral("SELECT 1 X FROM DUAL WHERE ") + chain("1 = 0", "OR", 499) +
+                       " OR 2 = 2"}
+        << "X\n1\n";
+    QTest::newRow("500-term + chain")
+        << QStringList{QStringLiteral("SELECT ") + chain("1", "+", 500) + " X FROM DUAL"}
+        << "X\n500\n";
+    QTest::newRow("500-term - chain before a concatenation")
+        << QStringList{QStringLiteral("SELECT ") + chain("2", "-", 500) + " || 'x' X FROM DUAL"}
+        << "X\n-996x\n";
+    QTest::newRow("500-term * chain")
+        << QStringList{QStringLiteral("SELECT ") + chain("1", "*", 500) + " X FROM DUAL"}
+        << "X\n1\n";
+    QTest::newRow("500-term || chain")
+        << QStringList{QStringLiteral("SELECT ") + chain("'a'", "||", 500) + " X FROM DUAL"}
+        << QStringLiteral("X\n") + QString(500, QLatin1Char('a')) + QLatin1Char('\n');
+    QTest::newRow("AND binds tighter than OR in a flat chain")
+        << QStringList{"SELECT 1 X FROM DUAL WHERE 1 = 0 AND 1 = 1 OR 2 = 2 AND 3 = 3"} << "X\n1\n";
+    QTest::newRow("minus chains keep their order")
+        << QStringList{"SELECT 10 - 2 - 3 + 1 X FROM DUAL"} << "X\n6\n";
 }
 
 void TestDialect::statements() {
@@ -152,9 +194,12 @@ void TestDialect::statements() {
 void TestDialect::quotedSystemTextsRunUnchanged() {
     PlantFixture plant;
     Session& s = plant.session();
-    s.exec(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '3', 2)"));
-    s.exec(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) VALUES ('*BDE*DEFAULT COMPANY', '1', 1)"));
-    s.exec(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) VALUES ('OUTRO', 'x', 0)"));
+    s.exec(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) VALUES "
+                          "('*BDE*LANGUAGE', '3', 2)"));
+    s.exec(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) VALUES "
+                          "('*BDE*DEFAULT COMPANY', '1', 1)"));
+    s.exec(QStringLiteral(
+        "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES ('OUTRO', 'x', 0)"));
     const Rows session = s.select(QStringLiteral(
         "select * from korva.korva_session where name like '*BDE*%' order by n_value"));
     QCOMPARE(session.rows.size(), 2);
@@ -163,7 +208,8 @@ void TestDialect::quotedSystemTextsRunUnchanged() {
     QCOMPARE(session.value(0, name).toString(), QStringLiteral("*BDE*DEFAULT COMPANY"));
     QCOMPARE(s.exec(QStringLiteral("delete korva.korva_session where name like '*BDE*%'")), 2);
 
-    QCOMPARE(rowsText(s.select(QStringLiteral("select user \"USER\" from dual"))), QStringLiteral("USER\nKORVA\n"));
+    QCOMPARE(rowsText(s.select(QStringLiteral("select user \"USER\" from dual"))),
+             QStringLiteral("USER\nKORVA\n"));
     const Rows first = s.select(QStringLiteral(
         " select korva_pcp.sq_producao_automatica.nextval id_producao_automatica from dual"));
     const Rows second = s.select(QStringLiteral(
@@ -172,21 +218,31 @@ void TestDialect::quotedSystemTextsRunUnchanged() {
     QCOMPARE(second.value(0, 0).toLongLong(), first.value(0, 0).toLongLong() + 1);
 
     s.exec(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
-    s.exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 7}});
-    QCOMPARE(rowsText(s.select(QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"))),
-             QStringLiteral("EMPRESA\n7\n"));
+    s.exec(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+           {{QStringLiteral("empresa"), 7}});
+    QCOMPARE(
+        rowsText(s.select(QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"))),
+        QStringLiteral("EMPRESA\n7\n"));
     // The shared routines' three-line block, blanks and all.
-    s.exec(QStringLiteral(" begin \n   korva_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); \n end; "),
-           {{QStringLiteral("ID_LAYOUT_EXP"), 1.0}});
+    s.exec(
+        QStringLiteral(
+            " begin \n   korva_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); \n end; "),
+        {{QStringLiteral("ID_LAYOUT_EXP"), 1.0}});
     // The error dialog's statements: lines joined without separators.
     QVERIFY(!s.scalar(QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual"),
                       {{QStringLiteral("1"), QStringLiteral("UNIQUE constraint failed: X")}})
                  .isNull());
-    s.exec(QStringLiteral("BEGIN") + QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
+    s.exec(QStringLiteral("BEGIN") +
+           QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
            QStringLiteral("END;"));
-    s.exec(QStringLiteral("BEGIN") + QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
-           QStringLiteral("  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
-    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO")).toInt(), 0);
+    s.exec(QStringLiteral("BEGIN") +
+           QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
+           QStringLiteral("  DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;") +
+           QStringLiteral("END;"));
+    QCOMPARE(
+        s.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"))
+            .toInt(),
+        0);
 }
 
 void TestDialect::sysdateIsServerTimeInSeconds() {
@@ -199,7 +255,8 @@ void TestDialect::sysdateIsServerTimeInSeconds() {
     QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) <= 2);
 
     setClockOffset(plant.session(), 0.125);
-    const QDateTime ahead = fromDateTimeNumber(plant.session().scalar(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDouble());
+    const QDateTime ahead = fromDateTimeNumber(
+        plant.session().scalar(QStringLiteral("SELECT SYSDATE FROM DUAL")).toDouble());
     QVERIFY(qAbs(QDateTime::currentDateTime().secsTo(ahead) - 3 * 3600) <= 2);
 }
 
@@ -207,10 +264,14 @@ void TestDialect::sequences() {
     PlantFixture plant;
     Session& s = plant.session();
     s.exec(QStringLiteral("CREATE SEQUENCE korva_pcp.sq_teste START WITH 100 INCREMENT BY 5"));
-    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.sq_teste.NEXTVAL FROM DUAL")).toLongLong(), 100);
-    QCOMPARE(s.scalar(QStringLiteral("SELECT KORVA_PCP.SQ_TESTE.nextval FROM DUAL")).toLongLong(), 105);
-    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.sq_teste.currval FROM DUAL")).toLongLong(), 105);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, s.exec(QStringLiteral("CREATE SEQUENCE korva_pcp.sq_teste")));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.sq_teste.NEXTVAL FROM DUAL")).toLongLong(),
+             100);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT KORVA_PCP.SQ_TESTE.nextval FROM DUAL")).toLongLong(),
+             105);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.sq_teste.currval FROM DUAL")).toLongLong(),
+             105);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             s.exec(QStringLiteral("CREATE SEQUENCE korva_pcp.sq_teste")));
     try {
         s.scalar(QStringLiteral("SELECT korva_pcp.sq_nao_existe.NEXTVAL FROM DUAL"));
         QFAIL("a missing sequence must fail");
@@ -220,7 +281,9 @@ void TestDialect::sequences() {
     // Every sequence of the schema answers.
     for (const char* name : {"SQ_LOTE_ENTRADA", "SQ_LOTE_ENTRADA_LOTE_ABATE", "SQ_LOTE_SEPARACAO",
                              "SQ_NUMERO_CAIXA", "sq_producao_automatica"}) {
-        QVERIFY2(!s.scalar(QStringLiteral("SELECT KORVA_PCP.%1.NEXTVAL SEQUENCIAL FROM DUAL").arg(QLatin1String(name))).isNull(),
+        QVERIFY2(!s.scalar(QStringLiteral("SELECT KORVA_PCP.%1.NEXTVAL SEQUENCIAL FROM DUAL")
+                               .arg(QLatin1String(name)))
+                      .isNull(),
                  name);
     }
 }
@@ -235,11 +298,15 @@ void TestDialect::blocksAreAtomic() {
         QFAIL("the second insert must fail");
     } catch (const DatabaseError&) {
     }
-    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa")).toLongLong(), 0);
-    s.exec(QStringLiteral("BEGIN INSERT INTO korva_pcp.teste_caixa (id) VALUES (:a); "
-                          "UPDATE korva_pcp.teste_caixa SET peso = :a * 2 WHERE id = :a; COMMIT; END;"),
+    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa")).toLongLong(),
+             0);
+    s.exec(QStringLiteral(
+               "BEGIN INSERT INTO korva_pcp.teste_caixa (id) VALUES (:a); "
+               "UPDATE korva_pcp.teste_caixa SET peso = :a * 2 WHERE id = :a; COMMIT; END;"),
            {{QStringLiteral("A"), 4}});
-    QCOMPARE(s.scalar(QStringLiteral("SELECT peso FROM korva_pcp.teste_caixa WHERE id = 4")).toLongLong(), 8);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT peso FROM korva_pcp.teste_caixa WHERE id = 4"))
+                 .toLongLong(),
+             8);
 }
 
 void TestDialect::blockExceptionHandler() {
@@ -248,29 +315,49 @@ void TestDialect::blockExceptionHandler() {
     s.exec(QString::fromLatin1(kFixture));
     s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id) VALUES (1)"));
     // The handler runs after the block's work is undone, then the failure goes on.
-    const QString block = QStringLiteral(
-        "BEGIN korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 1; "
-        "DELETE korva_pcp.teste_caixa WHERE id = 1; INSERT INTO korva_pcp.teste_caixa (id) VALUES (NULL); "
-        "korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 0; "
-        "EXCEPTION WHEN OTHERS THEN korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 5; RAISE; END;");
+    const QString block =
+        QStringLiteral("BEGIN korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 1; "
+                       "DELETE korva_pcp.teste_caixa WHERE id = 1; INSERT INTO "
+                       "korva_pcp.teste_caixa (id) VALUES (NULL); "
+                       "korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 0; "
+                       "EXCEPTION WHEN OTHERS THEN "
+                       "korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 5; RAISE; END;");
     QVERIFY_THROWS_EXCEPTION(DatabaseError, s.exec(block));
-    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa")).toLongLong(), 1);
-    QCOMPARE(s.scalar(QStringLiteral("SELECT korva_pcp.pkg_lote_entrada.v_cancelando_impressao FROM DUAL")).toLongLong(), 5);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa")).toLongLong(),
+             1);
+    QCOMPARE(s.scalar(QStringLiteral(
+                          "SELECT korva_pcp.pkg_lote_entrada.v_cancelando_impressao FROM DUAL"))
+                 .toLongLong(),
+             5);
 }
 
 void TestDialect::unsupportedIsRefusedClearly_data() {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("(+) outer join") << "SELECT 1 FROM korva.korva_session a, korva.korva_session b WHERE a.name = b.name(+)" << "(+)";
-    QTest::newRow("ROWNUM") << "SELECT 1 FROM korva.korva_session WHERE ROWNUM = 1" << "ROWNUM";
-    QTest::newRow("CONNECT BY") << "SELECT 1 FROM DUAL CONNECT BY LEVEL < 3" << "CONNECT BY";
-    QTest::newRow("MERGE") << "MERGE INTO korva.korva_session USING DUAL ON (1=1)" << "MERGE";
-    QTest::newRow("IF in a block") << "BEGIN IF 1 = 1 THEN NULL; END IF; END;" << "IF";
-    QTest::newRow("unknown unit") << "BEGIN korva.pkg_nada.faz; END;" << "KORVA.PKG_NADA.FAZ";
-    QTest::newRow("trailing words") << "SELECT 1 FROM DUAL garbage here" << "ORA-00933";
-    QTest::newRow("unterminated text") << "SELECT 'abc FROM DUAL" << "ORA-01756";
-    QTest::newRow("nested too deeply") << QStringLiteral("SELECT %1 1 %2 FROM DUAL").arg(QString(5000, QLatin1Char('(')), QString(5000, QLatin1Char(')'))) << "nested too deeply";
-    QTest::newRow("signs nested too deeply") << QStringLiteral("SELECT %1 1 FROM DUAL").arg(QStringLiteral("- ").repeated(5000)) << "nested too deeply";
+    QTest::newRow("(+) outer join")
+        << "SELECT 1 FROM korva.korva_session a, korva.korva_session b WHERE a.name = b.name(+)"
+        << "(+)";
+    QTest::newRow("ROWNUM") << "SELECT 1 FROM korva.korva_session WHERE ROWNUM = 1"
+                            << "ROWNUM";
+    QTest::newRow("CONNECT BY") << "SELECT 1 FROM DUAL CONNECT BY LEVEL < 3"
+                                << "CONNECT BY";
+    QTest::newRow("MERGE") << "MERGE INTO korva.korva_session USING DUAL ON (1=1)"
+                           << "MERGE";
+    QTest::newRow("IF in a block") << "BEGIN IF 1 = 1 THEN NULL; END IF; END;"
+                                   << "IF";
+    QTest::newRow("unknown unit") << "BEGIN korva.pkg_nada.faz; END;"
+                                  << "KORVA.PKG_NADA.FAZ";
+    QTest::newRow("trailing words") << "SELECT 1 FROM DUAL garbage here"
+                                    << "ORA-00933";
+    QTest::newRow("unterminated text") << "SELECT 'abc FROM DUAL"
+                                       << "ORA-01756";
+    QTest::newRow("nested too deeply")
+        << QStringLiteral("SELECT %1 1 %2 FROM DUAL")
+               .arg(QString(5000, QLatin1Char('(')), QString(5000, QLatin1Char(')')))
+        << "nested too deeply";
+    QTest::newRow("signs nested too deeply")
+        << QStringLiteral("SELECT %1 1 FROM DUAL").arg(QStringLiteral("- ").repeated(5000))
+        << "nested too deeply";
 }
 
 void TestDialect::unsupportedIsRefusedClearly() {
@@ -290,11 +377,21 @@ void TestDialect::scalarSubqueryWithTwoRowsFails() {
     Session& s = plant.session();
     s.exec(QString::fromLatin1(kFixture));
     s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, 'x')"));
-    QCOMPARE(s.scalar(QStringLiteral("SELECT (SELECT id FROM korva_pcp.teste_caixa WHERE descricao = 'x') V FROM DUAL")).toLongLong(), 1);
-    QVERIFY(s.scalar(QStringLiteral("SELECT (SELECT id FROM korva_pcp.teste_caixa WHERE descricao = 'y') V FROM DUAL")).isNull());
+    QCOMPARE(
+        s
+            .scalar(QStringLiteral(
+                "SELECT (SELECT id FROM korva_pcp.teste_caixa WHERE descricao = 'x') V FROM DUAL"))
+            .toLongLong(),
+        1);
+    QVERIFY(
+        s
+            .scalar(QStringLiteral(
+                "SELECT (SELECT id FROM korva_pcp.teste_caixa WHERE descricao = 'y') V FROM DUAL"))
+            .isNull());
     s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (2, 'x')"));
     try {
-        s.exec(QStringLiteral("UPDATE korva_pcp.teste_caixa SET peso = (SELECT id FROM korva_pcp.teste_caixa WHERE descricao = 'x')"));
+        s.exec(QStringLiteral("UPDATE korva_pcp.teste_caixa SET peso = (SELECT id FROM "
+                              "korva_pcp.teste_caixa WHERE descricao = 'x')"));
         QFAIL("two rows must fail");
     } catch (const DatabaseError& e) {
         QVERIFY2(e.message().contains(QLatin1String("ORA-01427")), qPrintable(e.message()));
@@ -307,10 +404,18 @@ void TestDialect::emptyTextParameterIsNull() {
     s.exec(QString::fromLatin1(kFixture));
     s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (:id, :d)"),
            {{QStringLiteral("ID"), 1}, {QStringLiteral("d"), QString()}});
-    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa WHERE descricao IS NULL")).toLongLong(), 1);
+    QCOMPARE(s.scalar(QStringLiteral(
+                          "SELECT COUNT(*) FROM korva_pcp.teste_caixa WHERE descricao IS NULL"))
+                 .toLongLong(),
+             1);
     // One value per name however often it occurs; names without regard to case.
-    QCOMPARE(s.scalar(QStringLiteral("SELECT :x + :X FROM DUAL"), {{QStringLiteral("x"), 2}}).toLongLong(), 4);
-    QCOMPARE(s.scalar(QStringLiteral("SELECT id FROM korva_pcp.teste_caixa WHERE id = :1"), {{QStringLiteral("1"), QStringLiteral("1")}}).toLongLong(), 1);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT :x + :X FROM DUAL"), {{QStringLiteral("x"), 2}})
+                 .toLongLong(),
+             4);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT id FROM korva_pcp.teste_caixa WHERE id = :1"),
+                      {{QStringLiteral("1"), QStringLiteral("1")}})
+                 .toLongLong(),
+             1);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, s.scalar(QStringLiteral("SELECT :missing FROM DUAL")));
 }
 
@@ -318,12 +423,15 @@ void TestDialect::dateColumnsAreTyped() {
     PlantFixture plant;
     Session& s = plant.session();
     s.exec(QString::fromLatin1(kFixture));
-    s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, TO_DATE('02/01/2024 10:20:30', 'DD/MM/YYYY HH24:MI:SS'))"));
-    const Rows rows = s.select(QStringLiteral(
-        "SELECT data_producao, MAX(data_producao) M, data_producao + 1 AMANHA, TRUNC(SYSDATE) HOJE, id "
-        "FROM korva_pcp.teste_caixa GROUP BY data_producao, id"));
-    QCOMPARE(rows.types, (QVector<FieldType>{FieldType::DateTime, FieldType::DateTime, FieldType::DateTime,
-                                             FieldType::DateTime, FieldType::Float}));
+    s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, "
+                          "TO_DATE('02/01/2024 10:20:30', 'DD/MM/YYYY HH24:MI:SS'))"));
+    const Rows rows =
+        s.select(QStringLiteral("SELECT data_producao, MAX(data_producao) M, data_producao + 1 "
+                                "AMANHA, TRUNC(SYSDATE) HOJE, id "
+                                "FROM korva_pcp.teste_caixa GROUP BY data_producao, id"));
+    QCOMPARE(rows.types,
+             (QVector<FieldType>{FieldType::DateTime, FieldType::DateTime, FieldType::DateTime,
+                                 FieldType::DateTime, FieldType::Float}));
     QCOMPARE(cellText(rows.value(0, 2), rows.types.at(2)), QStringLiteral("03/01/2024 10:20:30"));
 }
 
@@ -343,11 +451,12 @@ void TestDialect::setRoleChecksPassword() {
 }
 
 void TestDialect::scriptSplitting() {
-    const QStringList parts = splitScript(QStringLiteral(
-        "CREATE TABLE a (x NUMBER); -- comment; here\n"
-        "INSERT INTO a VALUES (';');\n"
-        "CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW BEGIN DELETE a; INSERT INTO a VALUES (1); END;\n"
-        "BEGIN p; q; END;\n/\nSELECT 1 FROM DUAL"));
+    const QStringList parts =
+        splitScript(QStringLiteral("CREATE TABLE a (x NUMBER); -- comment; here\n"
+                                   "INSERT INTO a VALUES (';');\n"
+                                   "CREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW BEGIN DELETE "
+                                   "a; INSERT INTO a VALUES (1); END;\n"
+                                   "BEGIN p; q; END;\n/\nSELECT 1 FROM DUAL"));
     QCOMPARE(parts.size(), 5);
     QVERIFY(parts.at(2).endsWith(QLatin1String("END")));
     QCOMPARE(parts.at(3), QStringLiteral("BEGIN p; q; END"));

@@ -249,7 +249,18 @@ private:
     QString overClause();
     static Expr finish(Expr e) {
         if (!e.concatArgs.isEmpty()) {
-            e.sql = QStringLiteral("ORA_CONCAT(%1)").arg(e.concatArgs.join(QStringLiteral(", ")));
+            // The engine takes at most 127 arguments in a call: long chains are concatenated in
+            // groups, and the groups concatenated in turn.
+            constexpr qsizetype kGroup = 100;
+            QStringList args = std::move(e.concatArgs);
+            while (args.size() > kGroup) {
+                QStringList groups;
+                for (qsizetype i = 0; i < args.size(); i += kGroup)
+                    groups.append(QStringLiteral("ORA_CONCAT(%1)")
+                                      .arg(args.mid(i, kGroup).join(QStringLiteral(", "))));
+                args = std::move(groups);
+            }
+            e.sql = QStringLiteral("ORA_CONCAT(%1)").arg(args.join(QStringLiteral(", ")));
             e.concatArgs.clear();
         }
         return e;

@@ -680,28 +680,32 @@ bool Parser::blockSteps(QVector<Translation::Step>& steps, bool mainPart) {
 
 // --- expressions ----------------------------------------------------------------------------
 
+// AND, OR, + and - chains are written flat, as one run: nested parentheses per operator would
+// overflow the engine's parser stack after some ninety terms and copy the text once per term.
 Expr Parser::orExpr() {
-    Expr left = finish(andExpr());
-    while (acceptWord("OR")) {
-        const Expr right = finish(andExpr());
-        left.sql =
-            QLatin1Char('(') + left.sql + QStringLiteral(" OR ") + right.sql + QLatin1Char(')');
-        left.type = Type::Bool;
-        left.columnRef = false;
-    }
-    return left;
+    const Expr first = finish(andExpr());
+    if (!cur().word("OR"))
+        return first;
+    QStringList terms{first.sql};
+    while (acceptWord("OR"))
+        terms.append(finish(andExpr()).sql);
+    return {QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+            Type::Bool,
+            {},
+            false};
 }
 
 Expr Parser::andExpr() {
-    Expr left = finish(notExpr());
-    while (acceptWord("AND")) {
-        const Expr right = finish(notExpr());
-        left.sql =
-            QLatin1Char('(') + left.sql + QStringLiteral(" AND ") + right.sql + QLatin1Char(')');
-        left.type = Type::Bool;
-        left.columnRef = false;
-    }
-    return left;
+    const Expr first = finish(notExpr());
+    if (!cur().word("AND"))
+        return first;
+    QStringList terms{first.sql};
+    while (acceptWord("AND"))
+        terms.append(finish(notExpr()).sql);
+    return {QLatin1Char('(') + terms.join(QStringLiteral(" AND ")) + QLatin1Char(')'),
+            Type::Bool,
+            {},
+            false};
 }
 
 Expr Parser::notExpr() {
@@ -806,9 +810,16 @@ Expr Parser::predicate() {
 
 Expr Parser::additive() {
     Expr left = multiplicative();
+    QString run; // an open chain of + and -, written flat
+    auto closeRun = [&] {
+        if (!run.isEmpty())
+            left.sql = QLatin1Char('(') + run + QLatin1Char(')');
+        run.clear();
+    };
     for (;;) {
         if (cur().sym("||")) {
             advance();
+            closeRun();
             const Expr right = finish(multiplicative());
             if (left.concatArgs.isEmpty())
                 left.concatArgs.append(left.sql);
@@ -820,7 +831,10 @@ Expr Parser::additive() {
         if (cur().sym("+") || cur().sym("-")) {
             const QString op = cur().text;
             advance();
-            left = finish(left);
+            if (run.isEmpty()) {
+                left = finish(left);
+                run = left.sql;
+            }
             const Expr right = finish(multiplicative());
             Type type = Type::Number;
             if (left.type == Type::Date && right.type == Type::Date)
@@ -830,30 +844,34 @@ Expr Parser::additive() {
                 type = Type::Date;
             else if (left.type == Type::Unknown || right.type == Type::Unknown)
                 type = Type::Unknown;
-            left = {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') +
-                        right.sql + QLatin1Char(')'),
-                    type,
-                    {},
-                    false};
+            run += QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql;
+            left.type = type;
+            left.columnRef = false;
             continue;
         }
+        closeRun();
         return left;
     }
 }
 
 Expr Parser::multiplicative() {
     Expr left = unary();
+    QString run; // an open chain of *, written flat
+    auto closeRun = [&] {
+        if (!run.isEmpty())
+            left.sql = QLatin1Char('(') + run + QLatin1Char(')');
+        run.clear();
+    };
     for (;;) {
         if (cur().sym("*")) {
             advance();
-            const Expr right = finish(unary());
-            left = {QLatin1Char('(') + finish(left).sql + QStringLiteral(" * ") + right.sql +
-                        QLatin1Char(')'),
-                    Type::Number,
-                    {},
-                    false};
+            if (run.isEmpty())
+                run = finish(left).sql;
+            run += QStringLiteral(" * ") + finish(unary()).sql;
+            left = {QString(), Type::Number, {}, false};
         } else if (cur().sym("/")) {
             advance();
+            closeRun();
             const Expr right = finish(unary());
             left = {QStringLiteral("ORA_DIV(") + finish(left).sql + QStringLiteral(", ") +
                         right.sql + QLatin1Char(')'),
@@ -861,6 +879,7 @@ Expr Parser::multiplicative() {
                     {},
                     false};
         } else {
+            closeRun();
             return left;
         }
     }
