@@ -46,6 +46,8 @@ private slots:
     void blockExceptionHandler();
     void unsupportedIsRefusedClearly_data();
     void unsupportedIsRefusedClearly();
+    void errorsNameObjectsAsWritten_data();
+    void errorsNameObjectsAsWritten();
     void scalarSubqueryWithTwoRowsFails();
     void emptyTextParameterIsNull();
     void dateColumnsAreTyped();
@@ -370,6 +372,63 @@ void TestDialect::unsupportedIsRefusedClearly() {
     } catch (const DatabaseError& e) {
         QVERIFY2(e.message().contains(mentions), qPrintable(e.message()));
     }
+}
+
+void TestDialect::errorsNameObjectsAsWritten_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char* name, QStringList statements, const char* message) {
+        QTest::newRow(name) << statements << QString::fromUtf8(message);
+    };
+    const QString fixture = QString::fromLatin1(kFixture);
+    row("unknown column", {"SELECT id_x FROM korva_pcp.segunda_via"},
+        "ORA-00904: \"ID_X\": invalid identifier");
+    row("unknown column of an alias", {"SELECT s.id_x FROM korva_pcp.segunda_via s"},
+        "ORA-00904: \"S\".\"ID_X\": invalid identifier");
+    row("unknown column of a qualified table",
+        {"SELECT korva_pcp.segunda_via.id_x FROM korva_pcp.segunda_via"},
+        "ORA-00904: \"KORVA_PCP\".\"SEGUNDA_VIA\".\"ID_X\": invalid identifier");
+    row("unknown member of a package", {"SELECT korva.pkg_korva.nao_existe(1) FROM DUAL"},
+        "ORA-00904: \"KORVA\".\"PKG_KORVA\".\"NAO_EXISTE\": invalid identifier");
+    row("unknown table", {"SELECT 1 FROM korva_pcp.nao_existe"},
+        "ORA-00942: table or view does not exist");
+    row("unknown table in DML", {"DELETE korva_pcp.nao_existe WHERE 1 = 1"},
+        "ORA-00942: table or view does not exist");
+    row("primary key names its constraint",
+        {"INSERT INTO korva.mensagem_erro (chave, mensagem) VALUES ('A', 'x')",
+         "INSERT INTO korva.mensagem_erro (chave, mensagem) VALUES ('A', 'y')"},
+        "ORA-00001: unique constraint (KORVA.PK_MENSAGEM_ERRO) violated");
+    row("unique index names itself",
+        {"INSERT INTO korva_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa) VALUES (1, 'AP1')",
+         "INSERT INTO korva_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa) VALUES (2, 'AP1')"},
+        "ORA-00001: unique constraint (KORVA_PCP.UK_PRE_ETIQUETA_ID_ALFA) violated");
+    row("missing value names the column",
+        {"INSERT INTO korva.mensagem_erro (mensagem) VALUES ('x')"},
+        "ORA-01400: cannot insert NULL into (\"KORVA\".\"MENSAGEM_ERRO\".\"CHAVE\")");
+    row("existing table", {"CREATE TABLE korva_pcp.segunda_via (x NUMBER)"},
+        "ORA-00955: name is already used by an existing object");
+    row("sequence not yet used", {"SELECT korva_pcp.sq_segunda_via.currval FROM DUAL"},
+        "ORA-08002: sequence KORVA_PCP.SQ_SEGUNDA_VIA.CURRVAL is not yet defined in this "
+        "session");
+    row("ambiguous column",
+        {fixture, "SELECT id FROM korva_pcp.teste_caixa a JOIN korva_pcp.teste_caixa b ON 1 = 1"},
+        "ORA-00918: column ambiguously defined");
+    row("compound query with other columns", {"SELECT 1, 2 FROM DUAL UNION SELECT 1 FROM DUAL"},
+        "ORA-01789: query block has incorrect number of result columns");
+    row("too many values", {"INSERT INTO korva.mensagem_erro (chave) VALUES ('a', 'b')"},
+        "ORA-00913: too many values");
+    row("named check constraint",
+        {"CREATE TABLE korva_pcp.teste_check (n NUMBER, CONSTRAINT ck_teste_positivo CHECK (n > "
+         "0))",
+         "INSERT INTO korva_pcp.teste_check (n) VALUES (-1)"},
+        "ORA-02290: check constraint (KORVA_PCP.CK_TESTE_POSITIVO) violated");
+}
+
+void TestDialect::errorsNameObjectsAsWritten() {
+    QFETCH(QStringList, statements);
+    QFETCH(QString, message);
+    PlantFixture plant;
+    QCOMPARE(runAll(plant.session(), statements), QStringLiteral("ERROR: ") + message);
 }
 
 void TestDialect::scalarSubqueryWithTwoRowsFails() {

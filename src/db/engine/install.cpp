@@ -5,6 +5,7 @@
 #include "../datetime.h"
 #include "internal.h"
 #include "oracle_functions.h"
+#include "server_errors.h"
 #include "session.h"
 #include "stored_units.h"
 #include "translator.h"
@@ -237,7 +238,7 @@ void callCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (value.isNull())
             throw DatabaseError(
                 QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
-                    .arg(name));
+                    .arg(publicNames(name)));
         return value;
     });
 }

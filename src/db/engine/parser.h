@@ -126,6 +126,15 @@ private:
             list.append(parts.at(i).text.toUpper());
         return list.join(QLatin1Char('.'));
     }
+    // ORA-00904 naming each part as the statement wrote it ("KORVA"."PKG_X"."F").
+    [[noreturn]] void invalidIdentifier(const QVector<NamePart>& parts,
+                                        const QString& detail = QString()) const {
+        QStringList quoted;
+        for (const NamePart& part : parts)
+            quoted.append(quoteIdent(part.quoted ? part.text : part.text.toUpper()));
+        fail(QStringLiteral("ORA-00904: %1: invalid identifier%2")
+                 .arg(quoted.join(QLatin1Char('.')), detail));
+    }
     static bool isSchema(const NamePart& part) {
         return Translator::schemas().contains(part.text.toUpper());
     }

@@ -2,6 +2,7 @@
 
 #include "../datetime.h"
 #include "internal.h"
+#include "server_errors.h"
 #include "stored_units.h"
 #include "translator.h"
 
@@ -26,7 +27,7 @@ std::unordered_map<sqlite3*, Session*>& sessions() {
 }
 
 [[noreturn]] void throwEngineError(sqlite3* handle) {
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    throw DatabaseError(serverMessage(handle, QString::fromUtf8(sqlite3_errmsg(handle))));
 }
 
 // A REAL as the plant server would hand it over: its decimal value to 15 significant digits,
@@ -187,7 +188,7 @@ public:
                                SQLITE_PREPARE_PERSISTENT, &stmt_, &tail) != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
             sqlite3_finalize(stmt_);
-            throw DatabaseError(message);
+            throw DatabaseError(serverMessage(handle, message));
         }
         if (!stmt_)
             throw DatabaseError(
@@ -643,7 +644,7 @@ void execOrThrow(sqlite3* handle, const QString& sql) {
     if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
         sqlite3_free(error);
-        throw DatabaseError(message);
+        throw DatabaseError(serverMessage(handle, message));
     }
 }
 

@@ -1005,9 +1005,7 @@ Expr Parser::nameOrCall() {
             return functionCall(parts.at(0).text);
         if (const StoredUnit* unit = units_.findUnit(full)) {
             if (!unit->isFunction)
-                fail(QStringLiteral(
-                         "ORA-00904: \"%1\": invalid identifier (a procedure is not a function)")
-                         .arg(full));
+                invalidIdentifier(parts, QStringLiteral(" (a procedure is not a function)"));
             advance();
             const QVector<Expr> args = arguments();
             checkArguments(*unit, int(args.size()), full);
@@ -1017,7 +1015,7 @@ Expr Parser::nameOrCall() {
                     {},
                     false};
         }
-        fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
+        invalidIdentifier(parts);
     }
     if (parts.size() >= 2) {
         const QString last = parts.last().text.toUpper();
@@ -1061,13 +1059,13 @@ Expr Parser::nameOrCall() {
     QString sql;
     if (parts.size() >= 3 && isSchema(parts.at(0))) {
         if (parts.size() > 3)
-            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
+            invalidIdentifier(parts);
         sql = quoteIdent(Translator::storedName(parts.at(0).text, parts.at(1).text)) +
               QLatin1Char('.') +
               quoteIdent(parts.at(2).quoted ? parts.at(2).text : parts.at(2).text.toUpper());
     } else {
         if (parts.size() > 2)
-            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
+            invalidIdentifier(parts);
         QStringList list;
         for (const NamePart& part : parts)
             list.append(quoteIdent(part.quoted ? part.text : part.text.toUpper()));

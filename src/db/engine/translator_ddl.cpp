@@ -80,15 +80,25 @@ Translation Parser::createSequence() {
 Translation Parser::createTable() {
     Translation tr;
     tr.kind = Translation::Ddl;
-    QString sql = QStringLiteral("CREATE TABLE ") + tableName() + QStringLiteral(" (");
+    const QString table = objectName(dottedName());
+    QString sql = QStringLiteral("CREATE TABLE ") + quoteIdent(table) + QStringLiteral(" (");
     expectSym("(");
     QStringList items;
     QStringList keyColumns;          // of a table-level primary key
     QHash<QString, int> definitions; // column -> its item
     do {
-        if (cur().word("CONSTRAINT")) {
+        // A constraint keeps its name, so that an error names it as the server does.
+        QString named;
+        if (acceptWord("CONSTRAINT")) {
+            if (!atNameStart())
+                failExpected(QStringLiteral("a constraint name"));
+            QString name = cur().type == Token::Quoted ? cur().text : cur().text.toUpper();
             advance();
-            advance(); // the constraint's name
+            // A check constraint's error names it without its table: it carries its schema.
+            const qsizetype schemaEnd = table.indexOf(QLatin1String("__"));
+            if (cur().word("CHECK") && schemaEnd > 0)
+                name = table.left(schemaEnd) + QLatin1Char('.') + name;
+            named = QStringLiteral("CONSTRAINT ") + quoteIdent(name) + QLatin1Char(' ');
         }
         if (acceptWord("PRIMARY")) {
             expectWord("KEY");
@@ -98,7 +108,7 @@ Translation Parser::createTable() {
                 cols.append(quoteIdent(dottedName().last().text.toUpper()));
             while (acceptSym(","));
             expectSym(")");
-            items.append(QStringLiteral("PRIMARY KEY (") + cols.join(QStringLiteral(", ")) +
+            items.append(named + QStringLiteral("PRIMARY KEY (") + cols.join(QStringLiteral(", ")) +
                          QLatin1Char(')'));
             keyColumns += cols;
             continue;
@@ -110,13 +120,13 @@ Translation Parser::createTable() {
                 cols.append(quoteIdent(dottedName().last().text.toUpper()));
             while (acceptSym(","));
             expectSym(")");
-            items.append(QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) +
+            items.append(named + QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) +
                          QLatin1Char(')'));
             continue;
         }
         if (acceptWord("CHECK")) {
             expectSym("(");
-            items.append(QStringLiteral("CHECK (") + finish(expr()).sql + QLatin1Char(')'));
+            items.append(named + QStringLiteral("CHECK (") + finish(expr()).sql + QLatin1Char(')'));
             expectSym(")");
             continue;
         }
