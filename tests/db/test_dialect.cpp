@@ -50,6 +50,7 @@ private slots:
     void errorsNameObjectsAsWritten();
     void scalarSubqueryWithTwoRowsFails();
     void emptyTextParameterIsNull();
+    void boundValuesMeetTheColumns();
     void dateColumnsAreTyped();
     void setRoleChecksPassword();
     void scriptSplitting();
@@ -184,6 +185,139 @@ void TestDialect::statements_data() {
         << QStringList{"SELECT 1 X FROM DUAL WHERE 1 = 0 AND 1 = 1 OR 2 = 2 AND 3 = 3"} << "X\n1\n";
     QTest::newRow("minus chains keep their order")
         << QStringList{"SELECT 10 - 2 - 3 + 1 X FROM DUAL"} << "X\n6\n";
+
+    // Declared lengths and precisions, as the server enforces them.
+    const QString numbers = QStringLiteral(
+        "CREATE TABLE korva_pcp.teste_numero (n NUMBER(2), c NUMBER(5,-2), f NUMBER(3,5), "
+        "i INTEGER)");
+    row("text longer than its column",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, "
+                  "'123456789012345678901234567890123456789012')"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 42, maximum: 40)");
+    row("characters are counted, not bytes",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, RPAD('ç', 40, 'ç'))",
+         "SELECT LENGTH(descricao) N FROM korva_pcp.teste_caixa"},
+        "N\n40\n");
+    row("accented text one character too long",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, RPAD('ç', 41, 'ç'))"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 41, maximum: 40)");
+    row("text too long in an update",
+        {fixture, rows,
+         "UPDATE korva_pcp.teste_caixa SET descricao = descricao || RPAD('x', 40, 'x')"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 47, maximum: 40)");
+    row("number rounded to the column's scale",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, peso) VALUES (1, 1.23456)",
+         "INSERT INTO korva_pcp.teste_caixa (id, peso) VALUES (2, -0.0005)",
+         "SELECT peso FROM korva_pcp.teste_caixa ORDER BY id"},
+        "PESO\n1.235\n-0.001\n");
+    row("number without scale rounded to a whole number",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id) VALUES (2.5)",
+         "SELECT id FROM korva_pcp.teste_caixa"},
+        "ID\n3\n");
+    row("number too large for its precision",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (n) VALUES (123)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("rounding that reaches the next digit is too large",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (n) VALUES (99.5)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("largest values of a precision fit",
+        {numbers,
+         "INSERT INTO korva_pcp.teste_numero (n, c, f, i) VALUES (-99.4, 9999949, 0.00123456, 7.5)",
+         "SELECT n, c, f, i FROM korva_pcp.teste_numero"},
+        "N\tC\tF\tI\n-99\t9999900\t0.00123\t8\n");
+    row("negative scale too large",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (c) VALUES (9999950)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("scale beyond the precision",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (f) VALUES (0.01)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("number too large in an update",
+        {fixture, rows, "UPDATE korva_pcp.teste_caixa SET peso = peso * 1000000000"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("rows of a query stored as the columns declare",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao, peso) SELECT 1, 'a', 1.23456 FROM DUAL",
+         "INSERT INTO korva_pcp.teste_caixa SELECT 2, 'b', 2.0005, NULL FROM DUAL",
+         "SELECT id, peso FROM korva_pcp.teste_caixa ORDER BY id"},
+        "ID\tPESO\n1\t1.235\n2\t2.001\n");
+    row("rows of a query too large for a column",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, descricao) SELECT 1, RPAD('x', 41, 'x') "
+                  "FROM DUAL"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 41, maximum: 40)");
+    row("columns set from a subquery are rounded",
+        {fixture, rows,
+         "UPDATE korva_pcp.teste_caixa t SET (peso, descricao) = (SELECT t.peso + 0.0004, 'z' FROM "
+         "DUAL)",
+         "SELECT peso, descricao FROM korva_pcp.teste_caixa"},
+        "PESO\tDESCRICAO\n10\tz\n");
+    row("text stored into a number with the decimal comma",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, peso) VALUES (1, '20,8')",
+         "SELECT peso FROM korva_pcp.teste_caixa"},
+        "PESO\n20.8\n");
+    row("text with a time stored into a date under DD/MM/RRRR",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, '15/12/2026 10:30')"},
+        "ERROR: ORA-01830: date format picture ends before converting entire input string");
+
+    // A text compared with a number or a date is converted as the server converts it.
+    const QString dated =
+        QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, peso, data_producao) VALUES "
+                       "(1, 20.8, TO_DATE('15/12/2026', 'DD/MM/YYYY'))");
+    const QString dated2 =
+        QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, peso, data_producao) VALUES "
+                       "(2, 3, TO_DATE('16/12/2026', 'DD/MM/YYYY'))");
+    row("number equal to a text with the decimal comma",
+        {fixture, dated, dated2, "SELECT id FROM korva_pcp.teste_caixa WHERE peso = '20,8'"},
+        "ID\n1\n");
+    row("text on the left of the comparison",
+        {fixture, dated, dated2, "SELECT id FROM korva_pcp.teste_caixa WHERE '3' = peso"},
+        "ID\n2\n");
+    row("date equal to a text in the session's format",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = '15/12/2026'"},
+        "ID\n1\n");
+    row("date ordered against a text",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao > '15/12/2026'"},
+        "ID\n2\n");
+    row("number in a list of texts",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE peso IN ('20,8', '7') ORDER BY id"},
+        "ID\n1\n");
+    row("number between texts",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE peso NOT BETWEEN '2,5' AND '3,5'"},
+        "ID\n1\n");
+    row("date between texts",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao BETWEEN '16/12/2026' AND "
+         "'31/12/2026'"},
+        "ID\n2\n");
+    row("computed column of a query compared with a text",
+        {fixture, dated, dated2,
+         "SELECT * FROM (SELECT id, peso * 2 DOBRO FROM korva_pcp.teste_caixa) WHERE DOBRO = "
+         "'41,6'"},
+        "ID\tDOBRO\n1\t41.6\n");
+    row("number compared with a text that is no number",
+        {fixture, dated, "SELECT id FROM korva_pcp.teste_caixa WHERE peso = 'vinte'"},
+        "ERROR: ORA-01722: invalid number");
+    row("date compared with a text that is no date",
+        {fixture, dated, "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = 'amanhã'"},
+        "ERROR: ORA-01858: a non-numeric character was found where a numeric was expected");
+    row("date compared with a text with a time",
+        {fixture, dated,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = '15/12/2026 10:00'"},
+        "ERROR: ORA-01830: date format picture ends before converting entire input string");
+    row("date compared with a text that does not match the format",
+        {fixture, dated,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = '15-12-2026x'"},
+        "ERROR: ORA-01830: date format picture ends before converting entire input string");
 }
 
 void TestDialect::statements() {
@@ -476,6 +610,63 @@ void TestDialect::emptyTextParameterIsNull() {
                  .toLongLong(),
              1);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, s.scalar(QStringLiteral("SELECT :missing FROM DUAL")));
+}
+
+// Bound values are converted, rounded and checked as literals are.
+void TestDialect::boundValuesMeetTheColumns() {
+    PlantFixture plant;
+    Session& s = plant.session();
+    s.exec(QString::fromLatin1(kFixture));
+    const QString insert =
+        QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, descricao, peso, data_producao) "
+                       "VALUES (:id, :descricao, :peso, :data)");
+    s.exec(insert, {{QStringLiteral("id"), 1},
+                    {QStringLiteral("descricao"), QStringLiteral("caixa")},
+                    {QStringLiteral("peso"), 20.8004},
+                    {QStringLiteral("data"), QStringLiteral("15/12/2026")}});
+    s.exec(insert, {{QStringLiteral("id"), QStringLiteral("2")},
+                    {QStringLiteral("descricao"), QString(40, QChar(0xE7))},
+                    {QStringLiteral("peso"), QStringLiteral("3,0006")},
+                    {QStringLiteral("data"), QDateTime(QDate(2026, 12, 16), QTime(8, 0))}});
+    QCOMPARE(rowsText(s.select(QStringLiteral(
+                 "SELECT id, peso, data_producao FROM korva_pcp.teste_caixa ORDER BY id"))),
+             QStringLiteral("ID\tPESO\tDATA_PRODUCAO\n1\t20.8\t15/12/2026 00:00:00\n"
+                            "2\t3.001\t16/12/2026 08:00:00\n"));
+    const QString byWeight =
+        QStringLiteral("SELECT id FROM korva_pcp.teste_caixa WHERE peso = :peso");
+    QCOMPARE(s.scalar(byWeight, {{QStringLiteral("peso"), QStringLiteral("20,8")}}).toLongLong(),
+             1);
+    QCOMPARE(s.scalar(byWeight, {{QStringLiteral("peso"), 3.001}}).toLongLong(), 2);
+    QCOMPARE(
+        s.scalar(QStringLiteral("SELECT id FROM korva_pcp.teste_caixa WHERE data_producao < :d"),
+                 {{QStringLiteral("d"), QStringLiteral("16/12/2026")}})
+            .toLongLong(),
+        1);
+    auto failure = [&](const QString& sql, const Bindings& bindings) {
+        try {
+            s.exec(sql, bindings);
+        } catch (const DatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(
+        failure(insert, {{QStringLiteral("id"), 3},
+                         {QStringLiteral("descricao"), QString(41, QChar(0xE7))},
+                         {QStringLiteral("peso"), QVariant()},
+                         {QStringLiteral("data"), QVariant()}}),
+        QStringLiteral("ORA-12899: value too large for column "
+                       "\"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" (actual: 41, maximum: 40)"));
+    QCOMPARE(
+        failure(insert, {{QStringLiteral("id"), 3},
+                         {QStringLiteral("descricao"), QVariant()},
+                         {QStringLiteral("peso"), 1e9},
+                         {QStringLiteral("data"), QVariant()}}),
+        QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
+    QCOMPARE(failure(byWeight, {{QStringLiteral("peso"), QStringLiteral("20.8.1")}}),
+             QStringLiteral("ORA-01722: invalid number"));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa")).toLongLong(),
+             2);
 }
 
 void TestDialect::dateColumnsAreTyped() {

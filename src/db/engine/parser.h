@@ -196,21 +196,30 @@ private:
     Translation block();
     bool blockSteps(QVector<Translation::Step>& steps, bool mainPart);
     QString dml(); // INSERT/UPDATE/DELETE inside a block or trigger
-    // A value stored into a column: text meets the server's implicit conversion to the
-    // column's type (dates by the session's date format, numbers by its decimal character).
-    QString storedValue(const QString& table, const QString& column, const Expr& value) const {
-        for (const auto& c : schema_.columns.value(table)) {
-            if (c.first != column)
-                continue;
-            if (c.second == ColumnKind::Date && value.type != Type::Date &&
-                value.type != Type::Number)
-                return QStringLiteral("ORA_AS_DATE(") + value.sql + QLatin1Char(')');
-            if (c.second == ColumnKind::Number && value.type != Type::Number &&
-                value.sql != QLatin1String("NULL"))
-                return QStringLiteral("ORA_AS_NUMBER(") + value.sql + QLatin1Char(')');
-            break;
-        }
-        return value.sql;
+    // A value stored into a column as the server stores it: text converted to the column's
+    // type (dates by the session's date format, numbers by its decimal character), numbers
+    // rounded to the column's scale, and values too large for the declared length or
+    // precision refused (ORA-12899, ORA-01438).
+    QString storedValue(const QString& table, const QString& column, const Expr& value) const;
+    // The rows of `query` stored into `columns` of `table`, each value as storedValue() does.
+    QString storedRows(const QString& table, const QStringList& columns,
+                       const QString& query) const;
+    // A text (a literal, a text expression or a bound value) compared with a number or a
+    // date is converted to it, as the server converts it.
+    static QString comparedAs(const Expr& e, Type other);
+    static Type unitType(const StoredUnit& unit) {
+        return unit.result == StoredUnit::Result::Number ? Type::Number : Type::Unknown;
+    }
+    // The type of a column reference: what every table having the column declares, else what
+    // the statement's aliases of that name hold.
+    Type columnType(const QString& column) const {
+        if (schema_.dateColumns.contains(column))
+            return Type::Date;
+        if (schema_.numberColumns.contains(column))
+            return Type::Number;
+        if (!schema_.columnNames.contains(column))
+            return aliasTypes_.value(column, Type::Unknown);
+        return Type::Unknown;
     }
     Translation setRole();
 
@@ -294,10 +303,11 @@ private:
     const SchemaInfo& schema_;
     QStringList params_;
     bool inTrigger_ = false;
-    int aggregates_ = 0;         // aggregate and window functions met so far
-    int depth_ = 0;              // expressions and queries open
-    QStringList quotedColumns_;  // column references written in double quotes
-    QSet<QString> definedNames_; // aliases and query names the statement defines
+    int aggregates_ = 0;              // aggregate and window functions met so far
+    int depth_ = 0;                   // expressions and queries open
+    QStringList quotedColumns_;       // column references written in double quotes
+    QSet<QString> definedNames_;      // aliases and query names the statement defines
+    QHash<QString, Type> aliasTypes_; // type of each column alias (Unknown when it varies)
 };
 
 } // namespace db::engine::dialect

@@ -358,7 +358,7 @@ std::shared_ptr<const Translation> Session::translate(const QString& sql) {
 
 void Session::refreshSchema() {
     SchemaInfo info;
-    QHash<QString, bool> dateEverywhere;
+    QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1
     {
         Borrowed tables(
             *d, handle_,
@@ -386,26 +386,29 @@ void Session::refreshSchema() {
                 const QByteArray type =
                     QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
                         .toUpper();
-                const bool isDate = type.startsWith("DATE");
-                const FieldType fieldType = declaredType(type.constData());
+                const ColumnKind kind = type.startsWith("DATE") ? ColumnKind::Date
+                                        : declaredType(type.constData()) == FieldType::Float
+                                            ? ColumnKind::Number
+                                            : ColumnKind::Other;
                 info.columnNames.insert(
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-                info.columns[table].append({column, isDate ? ColumnKind::Date
-                                                    : fieldType == FieldType::Float
-                                                        ? ColumnKind::Number
-                                                        : ColumnKind::Other});
-                auto it = dateEverywhere.find(column);
-                if (it == dateEverywhere.end())
-                    dateEverywhere.insert(column, isDate);
-                else
-                    *it = *it && isDate;
+                info.columns[table].append(
+                    ColumnInfo::declared(column, kind, QString::fromLatin1(type)));
+                auto it = kindEverywhere.find(column);
+                if (it == kindEverywhere.end())
+                    kindEverywhere.insert(column, int(kind));
+                else if (*it != int(kind))
+                    *it = -1;
             }
             sqlite3_finalize(stmt);
         }
     }
-    for (auto it = dateEverywhere.constBegin(); it != dateEverywhere.constEnd(); ++it)
-        if (it.value())
+    for (auto it = kindEverywhere.constBegin(); it != kindEverywhere.constEnd(); ++it) {
+        if (it.value() == int(ColumnKind::Date))
             info.dateColumns.insert(it.key());
+        else if (it.value() == int(ColumnKind::Number))
+            info.numberColumns.insert(it.key());
+    }
     d->translator.setSchema(std::move(info));
     d->schemaStale = false;
     d->translations.clear();

@@ -3,8 +3,11 @@
 #include "../database_error.h"
 #include "../datetime.h"
 #include "parser.h"
+#include "server_errors.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cmath>
 
 namespace db::engine {
 
@@ -312,8 +315,13 @@ QString Parser::selectList(QVector<bool>* dates, int* count, QString* firstExpr)
             alias = headingOf(start, end);
         if (items.isEmpty())
             *firstExpr = e.sql;
-        if (!alias.isEmpty())
+        if (!alias.isEmpty()) {
             definedNames_.insert(alias);
+            const auto known = aliasTypes_.constFind(alias);
+            aliasTypes_.insert(alias, known == aliasTypes_.constEnd() || known.value() == e.type
+                                          ? e.type
+                                          : Type::Unknown);
+        }
         items.append(alias.isEmpty() ? e.sql : e.sql + QStringLiteral(" AS ") + quoteIdent(alias));
         if (dates)
             dates->append(e.type == Type::Date);
@@ -451,6 +459,115 @@ QString Parser::exprList() {
 
 // --- DML ------------------------------------------------------------------------------------
 
+namespace {
+
+// A bound value: ?1, ?2, ...
+bool isParameter(const QString& sql) {
+    return sql.size() > 1 && sql.at(0) == QLatin1Char('?') &&
+           std::all_of(sql.begin() + 1, sql.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The characters of a text literal ('it''s' has 4), or -1 when `sql` is not one literal.
+qsizetype literalLength(const QString& sql) {
+    if (sql.size() < 2 || !sql.startsWith(QLatin1Char('\'')) || !sql.endsWith(QLatin1Char('\'')))
+        return -1;
+    const QString inner = sql.mid(1, sql.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner.at(i) == QLatin1Char('\'') &&
+            (++i >= inner.size() || inner.at(i) != QLatin1Char('\'')))
+            return -1; // two literals, or something else
+    }
+    QString text = inner;
+    text.replace(QLatin1String("''"), QLatin1String("'"));
+    return text.toUcs4().size();
+}
+
+// The digits of an integer literal (42, (- 42)), or -1 when `sql` is not one.
+qsizetype integerLiteralDigits(const QString& sql) {
+    QStringView digits(sql);
+    if (digits.startsWith(QLatin1String("(- ")) && digits.endsWith(QLatin1Char(')')))
+        digits = digits.mid(3, digits.size() - 4);
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+        return -1;
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits = digits.mid(1);
+    return digits == QLatin1String("0") ? 0 : digits.size();
+}
+
+} // namespace
+
+QString Parser::storedValue(const QString& table, const QString& column, const Expr& value) const {
+    if (value.sql == QLatin1String("NULL"))
+        return value.sql;
+    for (const ColumnInfo& c : schema_.columns.value(table)) {
+        if (c.name != column)
+            continue;
+        const QString label = quoteString(quotedColumnName(table, column));
+        switch (c.kind) {
+        case ColumnKind::Date:
+            // Text read with the session's date format; a date out of the server's range is
+            // refused.
+            return QStringLiteral("ORA_AS_DATE(") + value.sql + QLatin1Char(')');
+        case ColumnKind::Number: {
+            if (c.precision > 0) {
+                const qsizetype digits = integerLiteralDigits(value.sql);
+                if (c.scale >= 0 && digits >= 0 && digits <= c.precision - c.scale)
+                    return value.sql; // an integer that fits, as most flags and codes are
+                return QStringLiteral("ORA_STORE_NUMBER(%1, %2, %3, %4)")
+                    .arg(value.sql)
+                    .arg(c.precision)
+                    .arg(c.scale)
+                    .arg(label);
+            }
+            if (integerLiteralDigits(value.sql) >= 0)
+                return value.sql;
+            return QStringLiteral("ORA_AS_NUMBER(") + value.sql + QLatin1Char(')');
+        }
+        case ColumnKind::Other: {
+            if (c.length <= 0)
+                return value.sql;
+            const qsizetype length = literalLength(value.sql);
+            if (length >= 0 && length <= c.length)
+                return value.sql;
+            return QStringLiteral("ORA_STORE_TEXT(%1, %2, %3)")
+                .arg(value.sql)
+                .arg(c.length)
+                .arg(label);
+        }
+        }
+    }
+    return value.sql;
+}
+
+QString Parser::storedRows(const QString& table, const QStringList& columns,
+                           const QString& query) const {
+    // The query's columns by position: an empty first member of a compound query names them.
+    QStringList names;
+    QStringList values;
+    bool converted = false;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString name = quoteIdent(QStringLiteral("ORA_%1").arg(i + 1));
+        names.append(QStringLiteral("NULL AS ") + name);
+        values.append(storedValue(table, columns.at(i), {name, Type::Unknown, {}, false}));
+        converted = converted || values.last() != name;
+    }
+    if (!converted)
+        return query;
+    return QStringLiteral("SELECT %1 FROM (SELECT %2 WHERE 0 UNION ALL SELECT * FROM (%3))")
+        .arg(values.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), query);
+}
+
+QString Parser::comparedAs(const Expr& e, Type other) {
+    if (e.type != Type::Text && !isParameter(e.sql))
+        return e.sql;
+    if (other == Type::Number)
+        return QStringLiteral("ORA_AS_NUMBER(") + e.sql + QLatin1Char(')');
+    if (other == Type::Date)
+        return QStringLiteral("ORA_AS_DATE(") + e.sql + QLatin1Char(')');
+    return e.sql;
+}
+
 Translation Parser::insert() {
     Translation tr;
     tr.kind = Translation::Dml;
@@ -493,8 +610,8 @@ QString Parser::dml() {
             expectSym(")");
             sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
         } else {
-            for (const auto& column : schema_.columns.value(table))
-                columnNames.append(column.first);
+            for (const ColumnInfo& column : schema_.columns.value(table))
+                columnNames.append(column.name);
         }
         if (acceptWord("VALUES")) {
             expectSym("(");
@@ -507,7 +624,7 @@ QString Parser::dml() {
                 QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
             expectSym(")");
         } else {
-            sql += QLatin1Char(' ') + queryText(false, nullptr);
+            sql += QLatin1Char(' ') + storedRows(table, columnNames, queryText(false, nullptr));
         }
         if (cur().word("RETURNING"))
             unsupported(QStringLiteral("RETURNING ... INTO"));
@@ -525,13 +642,15 @@ QString Parser::dml() {
         do {
             if (acceptSym("(")) {
                 QStringList cols;
-                do
-                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
-                while (acceptSym(","));
+                QStringList columnNames;
+                do {
+                    columnNames.append(dottedName().last().text.toUpper());
+                    cols.append(quoteIdent(columnNames.last()));
+                } while (acceptSym(","));
                 expectSym(")");
                 expectSym("=");
                 expectSym("(");
-                const QString sub = queryText(false, nullptr);
+                const QString sub = storedRows(table, columnNames, queryText(false, nullptr));
                 expectSym(")");
                 sets.append(QLatin1Char('(') + cols.join(QStringLiteral(", ")) +
                             QStringLiteral(") = (") + sub + QLatin1Char(')'));
@@ -757,8 +876,8 @@ Expr Parser::predicate() {
                                     .arg(op, all ? QStringLiteral("ALL") : QStringLiteral("ANY")));
             } else {
                 const Expr right = finish(additive());
-                left.sql = QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') +
-                           right.sql + QLatin1Char(')');
+                left.sql = QLatin1Char('(') + comparedAs(left, right.type) + QLatin1Char(' ') + op +
+                           QLatin1Char(' ') + comparedAs(right, left.type) + QLatin1Char(')');
             }
             left.type = Type::Bool;
             left.columnRef = false;
@@ -774,12 +893,22 @@ Expr Parser::predicate() {
         if (acceptWord("IN")) {
             expectSym("(");
             QString list;
-            if (cur().word("SELECT") || cur().word("WITH"))
+            QString tested = left.sql;
+            if (cur().word("SELECT") || cur().word("WITH")) {
                 list = queryText(false, nullptr);
-            else
-                list = exprList();
+            } else {
+                QStringList items;
+                Type common = Type::Unknown;
+                do {
+                    const Expr item = finish(expr());
+                    items.append(comparedAs(item, left.type));
+                    common = items.size() == 1 || item.type == common ? item.type : Type::Bool;
+                } while (acceptSym(","));
+                list = items.join(QStringLiteral(", "));
+                tested = comparedAs(left, common);
+            }
             expectSym(")");
-            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" IN (") + list +
+            left.sql = QLatin1Char('(') + tested + notText + QStringLiteral(" IN (") + list +
                        QStringLiteral("))");
         } else if (acceptWord("LIKE")) {
             const Expr pattern = finish(additive());
@@ -791,8 +920,11 @@ Expr Parser::predicate() {
             const Expr low = finish(additive());
             expectWord("AND");
             const Expr high = finish(additive());
-            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" BETWEEN ") +
-                       low.sql + QStringLiteral(" AND ") + high.sql + QLatin1Char(')');
+            const QString tested =
+                comparedAs(left, low.type == high.type ? low.type : Type::Unknown);
+            left.sql = QLatin1Char('(') + tested + notText + QStringLiteral(" BETWEEN ") +
+                       comparedAs(low, left.type) + QStringLiteral(" AND ") +
+                       comparedAs(high, left.type) + QLatin1Char(')');
         } else if (!negated && acceptWord("IS")) {
             const bool isNot = acceptWord("NOT");
             expectWord("NULL");
@@ -905,9 +1037,14 @@ Expr Parser::unary() {
 Expr Parser::primary() {
     const Token tok = cur();
     switch (tok.type) {
-    case Token::Number:
+    case Token::Number: {
         advance();
+        // The server's numbers stop below 1E126.
+        const double value = tok.text.toDouble();
+        if (!std::isfinite(value) || std::fabs(value) >= kNumberLimit)
+            fail(QStringLiteral("ORA-01426: numeric overflow"));
         return {tok.text, Type::Number, {}, false};
+    }
     case Token::String:
         advance();
         // The empty text is NULL.
@@ -922,7 +1059,7 @@ Expr Parser::primary() {
                 failExpected(QStringLiteral("a column name"));
             const QString column = cur().text.toUpper();
             advance();
-            const Type type = schema_.dateColumns.contains(column) ? Type::Date : Type::Unknown;
+            const Type type = columnType(column);
             return {tok.text + QLatin1Char('.') + quoteIdent(column), type, {}, false};
         }
         return {param(tok.text), Type::Unknown, {}, false};
@@ -1011,7 +1148,7 @@ Expr Parser::nameOrCall() {
             checkArguments(*unit, int(args.size()), full);
             return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') +
                         argumentList(args) + QLatin1Char(')'),
-                    Type::Unknown,
+                    unitType(*unit),
                     {},
                     false};
         }
@@ -1036,7 +1173,7 @@ Expr Parser::nameOrCall() {
                          .arg(full));
             checkArguments(*unit, 0, full);
             return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"),
-                    Type::Unknown,
+                    unitType(*unit),
                     {},
                     false};
         }
@@ -1050,7 +1187,7 @@ Expr Parser::nameOrCall() {
         if (const StoredUnit* unit = units_.findUnit(full)) {
             if (unit->isFunction && unit->minArgs == 0)
                 return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"),
-                        Type::Unknown,
+                        unitType(*unit),
                         {},
                         false};
         }
@@ -1071,10 +1208,10 @@ Expr Parser::nameOrCall() {
             list.append(quoteIdent(part.quoted ? part.text : part.text.toUpper()));
         sql = list.join(QLatin1Char('.'));
     }
-    const QString column = parts.last().text.toUpper();
+    const QString column = parts.last().quoted ? parts.last().text : parts.last().text.toUpper();
     if (parts.last().quoted)
         quotedColumns_.append(parts.last().text);
-    return {sql, schema_.dateColumns.contains(column) ? Type::Date : Type::Unknown, {}, true};
+    return {sql, columnType(column), {}, true};
 }
 
 Expr Parser::caseExpr() {
@@ -1262,7 +1399,7 @@ Expr Parser::functionCall(const QString& name) {
             checkArguments(*unit, int(args.size()), name);
             return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + argText +
                         QLatin1Char(')'),
-                    Type::Unknown,
+                    unitType(*unit),
                     {},
                     false};
         }
@@ -1333,6 +1470,32 @@ QString Parser::argumentList(const QVector<Expr>& args) {
 } // namespace dialect
 
 // --- Translator ---------------------------------------------------------------------------------
+
+ColumnInfo ColumnInfo::declared(const QString& name, ColumnKind kind, const QString& type) {
+    ColumnInfo c;
+    c.name = name;
+    c.kind = kind;
+    const QString upper = type.toUpper();
+    const qsizetype open = upper.indexOf(QLatin1Char('('));
+    const QString base = (open < 0 ? upper : upper.left(open)).trimmed();
+    QStringList args;
+    if (open >= 0) {
+        const qsizetype close = upper.indexOf(QLatin1Char(')'), open);
+        for (const QString& arg :
+             upper.mid(open + 1, close < 0 ? -1 : close - open - 1).split(QLatin1Char(',')))
+            args.append(arg.trimmed());
+    }
+    if (kind == ColumnKind::Other && base.contains(QLatin1String("CHAR")) && args.size() == 1) {
+        c.length = qMax(0, args.at(0).toInt());
+    } else if (base == QLatin1String("NUMBER") && !args.isEmpty() &&
+               args != QStringList{QStringLiteral("*")}) { // NUMBER(*) is NUMBER
+        c.precision = args.at(0) == QLatin1String("*") ? 38 : qBound(0, args.at(0).toInt(), 38);
+        c.scale = args.size() > 1 ? args.at(1).toInt() : 0;
+    } else if (base == QLatin1String("INTEGER")) {
+        c.precision = 38; // NUMBER(*,0): whole numbers
+    }
+    return c;
+}
 
 Translator::Translator(const UnitRegistry& units, SchemaInfo schema)
     : units_(units), schema_(std::move(schema)) {}

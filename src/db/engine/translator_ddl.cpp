@@ -76,6 +76,34 @@ Translation Parser::createSequence() {
     return tr;
 }
 
+namespace {
+
+// The sizes of a column's type, as the server accepts them.
+void checkSizes(const QString& type, const QStringList& args) {
+    bool ok = true;
+    const int first = args.at(0) == QLatin1String("*") ? 38 : args.at(0).toInt(&ok);
+    if (type == QLatin1String("NUMBER")) {
+        if (!ok || first < 1 || first > 38)
+            throw DatabaseError(
+                QStringLiteral("ORA-01727: numeric precision specifier is out of range (1 to 38)"));
+        const int scale = args.size() > 1 ? args.at(1).toInt(&ok) : 0;
+        if (!ok || scale < -84 || scale > 127 || args.size() > 2)
+            throw DatabaseError(
+                QStringLiteral("ORA-01728: numeric scale specifier is out of range (-84 to 127)"));
+    } else if (type.contains(QLatin1String("CHAR")) || type == QLatin1String("FLOAT")) {
+        if (ok && args.size() == 1 && first == 0)
+            throw DatabaseError(QStringLiteral("ORA-01723: zero-length columns are not allowed"));
+        const int longest = type.contains(QLatin1String("VARCHAR")) ? 4000
+                            : type.contains(QLatin1String("CHAR"))  ? 2000
+                                                                    : 126; // FLOAT, in bits
+        if (!ok || args.size() > 1 || first < 1 || first > longest)
+            throw DatabaseError(
+                QStringLiteral("ORA-00910: specified length too long for its datatype"));
+    }
+}
+
+} // namespace
+
 // CREATE TABLE name (columns and constraints)
 Translation Parser::createTable() {
     Translation tr;
@@ -158,13 +186,15 @@ Translation Parser::createTable() {
         if (acceptSym("(")) {
             QStringList args;
             do {
-                if (cur().type != Token::Number && !cur().sym("*"))
+                const bool negative = args.size() == 1 && acceptSym("-"); // a scale
+                if (cur().type != Token::Number && !(cur().sym("*") && args.isEmpty()))
                     failExpected(QStringLiteral("a size"));
-                args.append(cur().text);
+                args.append((negative ? QStringLiteral("-") : QString()) + cur().text);
                 advance();
                 acceptWord("BYTE") || acceptWord("CHAR");
             } while (acceptSym(","));
             expectSym(")");
+            checkSizes(type, args);
             type += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
         }
         QString def = column + QLatin1Char(' ') + type;
