@@ -265,6 +265,30 @@ void TestDialect::statements_data() {
          "INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, '15/12/2026 10:30')"},
         "ERROR: ORA-01830: date format picture ends before converting entire input string");
 
+    // Triggers that fill in values of the row being written.
+    const QString filled = QStringLiteral(
+        "CREATE TABLE korva_pcp.teste_gatilho (a NUMBER(3), b NUMBER, c VARCHAR2(5))");
+    row("trigger assigns values of the new row in order",
+        {filled,
+         "CREATE TRIGGER korva_pcp.tg_teste BEFORE INSERT ON korva_pcp.teste_gatilho FOR EACH ROW "
+         "WHEN (new.a IS NULL) BEGIN :new.a := 5.4; :new.b := :new.a + :new.b; END;",
+         "INSERT INTO korva_pcp.teste_gatilho (b) VALUES (10)",
+         "INSERT INTO korva_pcp.teste_gatilho (a, b) VALUES (1, 1)",
+         "SELECT a, b FROM korva_pcp.teste_gatilho ORDER BY a"},
+        "A\tB\n1\t1\n5\t15\n");
+    row("trigger value too long for its column",
+        {filled,
+         "CREATE TRIGGER korva_pcp.tg_teste BEFORE INSERT ON korva_pcp.teste_gatilho FOR EACH ROW "
+         "BEGIN :new.c := 'longo demais'; END;",
+         "INSERT INTO korva_pcp.teste_gatilho (a) VALUES (1)"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_GATILHO\".\"C\" "
+        "(actual: 12, maximum: 5)");
+    row("new values cannot change after the row is written",
+        {filled,
+         "CREATE TRIGGER korva_pcp.tg_teste AFTER INSERT ON korva_pcp.teste_gatilho FOR EACH ROW "
+         "BEGIN :new.a := 1; END;"},
+        "ERROR: ORA-04084: cannot change NEW values for this trigger type");
+
     // A text compared with a number or a date is converted as the server converts it.
     const QString dated =
         QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, peso, data_producao) VALUES "

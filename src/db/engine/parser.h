@@ -303,11 +303,12 @@ private:
     const SchemaInfo& schema_;
     QStringList params_;
     bool inTrigger_ = false;
-    int aggregates_ = 0;              // aggregate and window functions met so far
-    int depth_ = 0;                   // expressions and queries open
-    QStringList quotedColumns_;       // column references written in double quotes
-    QSet<QString> definedNames_;      // aliases and query names the statement defines
-    QHash<QString, Type> aliasTypes_; // type of each column alias (Unknown when it varies)
+    QHash<QString, Expr> assignedNew_; // :NEW.column := value, in the trigger being read
+    int aggregates_ = 0;               // aggregate and window functions met so far
+    int depth_ = 0;                    // expressions and queries open
+    QStringList quotedColumns_;        // column references written in double quotes
+    QSet<QString> definedNames_;       // aliases and query names the statement defines
+    QHash<QString, Type> aliasTypes_;  // type of each column alias (Unknown when it varies)
 };
 
 } // namespace db::engine::dialect

@@ -1059,6 +1059,8 @@ Expr Parser::primary() {
                 failExpected(QStringLiteral("a column name"));
             const QString column = cur().text.toUpper();
             advance();
+            if (tok.text == QLatin1String("NEW") && assignedNew_.contains(column))
+                return assignedNew_.value(column);
             const Type type = columnType(column);
             return {tok.text + QLatin1Char('.') + quoteIdent(column), type, {}, false};
         }

@@ -308,11 +308,13 @@ Translation Parser::createTrigger(bool orReplace) {
     if (cur().word("OR"))
         unsupported(QStringLiteral("triggers on several events"));
     expectWord("ON");
-    const QString table = tableName();
+    const QString storedTable = objectName(dottedName());
+    const QString table = quoteIdent(storedTable);
     expectWord("FOR");
     expectWord("EACH");
     expectWord("ROW");
     inTrigger_ = true;
+    assignedNew_.clear();
     QString when;
     if (acceptWord("WHEN")) {
         expectSym("(");
@@ -321,6 +323,7 @@ Translation Parser::createTrigger(bool orReplace) {
     }
     expectWord("BEGIN");
     QStringList body;
+    QStringList assignments; // "COLUMN" = value, in the order written
     while (!cur().word("END")) {
         if (atEnd())
             failExpected(QStringLiteral("END"));
@@ -328,16 +331,51 @@ Translation Parser::createTrigger(bool orReplace) {
             expectSym(";");
             continue;
         }
+        if (cur().type == Token::Param && cur().text == QLatin1String("NEW") && peek().sym(".") &&
+            peek(3).sym(":=")) {
+            // :NEW.column := value;
+            if (timing != QLatin1String("BEFORE") || event.startsWith(QLatin1String("DELETE")))
+                fail(QStringLiteral("ORA-04084: cannot change NEW values for this trigger type"));
+            advance();
+            expectSym(".");
+            if (!atNameStart())
+                failExpected(QStringLiteral("a column name"));
+            const QString column = cur().text.toUpper();
+            advance();
+            expectSym(":=");
+            const Expr value = finish(expr());
+            expectSym(";");
+            // The value as the column holds it: a later :NEW.column reads that.
+            const QString stored = storedValue(storedTable, column, value);
+            assignments.append(quoteIdent(column) + QStringLiteral(" = ") + stored);
+            assignedNew_.insert(
+                column, {QLatin1Char('(') + stored + QLatin1Char(')'), value.type, {}, false});
+            continue;
+        }
         body.append(dml());
         expectSym(";");
     }
     expectWord("END");
     inTrigger_ = false;
+    assignedNew_.clear();
+    const QString replaced =
+        orReplace ? QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(name) : QString();
+    if (!assignments.isEmpty()) {
+        // The engine's triggers cannot change the row being written: the values are written
+        // into the row right after it, in a trigger of the same name that runs after the
+        // statement wrote the row.
+        if (!body.isEmpty())
+            unsupported(QStringLiteral("triggers that both assign :NEW values and run statements"));
+        tr.sql = replaced +
+                 QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 BEGIN UPDATE %3 "
+                                "SET %5 WHERE rowid = NEW.rowid; END")
+                     .arg(name, event, table, when, assignments.join(QStringLiteral(", ")));
+        return tr;
+    }
     if (body.isEmpty())
         body.append(QStringLiteral("SELECT 1"));
-    tr.sql = (orReplace ? QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(name) : QString()) +
-             QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 BEGIN %6; END")
-                 .arg(name, timing, event, table, when, body.join(QStringLiteral("; ")));
+    tr.sql = replaced + QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 BEGIN %6; END")
+                            .arg(name, timing, event, table, when, body.join(QStringLiteral("; ")));
     return tr;
 }
 
