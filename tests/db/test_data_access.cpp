@@ -9,6 +9,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <latch>
 #include <sqlite3.h>
 #include <thread>
 
@@ -24,6 +25,7 @@ private slots:
     void adoptedHandleStaysWithItsOwner();
     void ownConnectionChecksLoginAndRunsAfterConnect();
     void severalThreadsShareOneDatabase();
+    void severalThreadsInstallTheDialectOnOneHandle();
 };
 
 void TestDataAccess::registryIgnoresCase() {
@@ -45,7 +47,8 @@ void TestDataAccess::queryParametersFieldsAndNavigation() {
     Database database(QStringLiteral("Data_Base"));
     database.AdoptHandle(plant.handle());
     Query ddl;
-    ddl.SetSQL(QStringLiteral("CREATE TABLE korva_pcp.teste (id NUMBER, nome VARCHAR2(20), quando DATE, peso NUMBER(10,3))"));
+    ddl.SetSQL(QStringLiteral("CREATE TABLE korva_pcp.teste (id NUMBER, nome VARCHAR2(20), quando "
+                              "DATE, peso NUMBER(10,3))"));
     ddl.ExecSQL();
 
     Query insert;
@@ -55,28 +58,33 @@ void TestDataAccess::queryParametersFieldsAndNavigation() {
     for (int i = 1; i <= 3; ++i) {
         insert.ParamByName(QStringLiteral("ID")).SetAsInteger(i);
         insert.ParamByName(QStringLiteral("Nome")).SetAsString(QStringLiteral("caixa %1").arg(i));
-        insert.ParamByName(QStringLiteral("quando")).SetAsDateTime(QDateTime(QDate(2024, 5, i), QTime(8, 30)));
+        insert.ParamByName(QStringLiteral("quando"))
+            .SetAsDateTime(QDateTime(QDate(2024, 5, i), QTime(8, 30)));
         insert.ParamByName(QStringLiteral("peso")).SetAsFloat(i * 1.25);
         QCOMPARE(insert.ExecSQL(), 1);
     }
     QVERIFY_THROWS_EXCEPTION(DatabaseError, insert.ParamByName(QStringLiteral("nada")));
 
     Query q(QStringLiteral("DATA_BASE"));
-    q.SetSQL(QStringLiteral("SELECT id, nome, quando, peso, nome nome FROM korva_pcp.teste WHERE id >= :minimo ORDER BY id"));
+    q.SetSQL(QStringLiteral("SELECT id, nome, quando, peso, nome nome FROM korva_pcp.teste WHERE "
+                            "id >= :minimo ORDER BY id"));
     Query unset;
     unset.SetSQL(q.SQL());
     QVERIFY_THROWS_EXCEPTION(DatabaseError, unset.Open()); // a parameter without value
     q.ParamByName(QStringLiteral("MINIMO")).SetAsString(QStringLiteral("2"));
     q.Open();
     QCOMPARE(q.RecordCount(), 2);
-    QCOMPARE(q.FieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("QUANDO"),
-                                          QStringLiteral("PESO"), QStringLiteral("NOME_1")}));
+    QCOMPARE(q.FieldNames(),
+             (QStringList{QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("QUANDO"),
+                          QStringLiteral("PESO"), QStringLiteral("NOME_1")}));
     QCOMPARE(q.FieldByName(QStringLiteral("id")).DataType(), FieldType::Float);
     QCOMPARE(q.FieldByName(QStringLiteral("quando")).DataType(), FieldType::DateTime);
     QCOMPARE(q.FieldByName(QStringLiteral("nome")).AsString(), QStringLiteral("caixa 2"));
     QCOMPARE(q.FieldByName(QStringLiteral("peso")).AsString(), QStringLiteral("2,5"));
-    QCOMPARE(q.FieldByName(QStringLiteral("quando")).AsString(), QStringLiteral("02/05/2024 08:30:00"));
-    QCOMPARE(q.FieldByName(QStringLiteral("quando")).AsQDateTime(), QDateTime(QDate(2024, 5, 2), QTime(8, 30)));
+    QCOMPARE(q.FieldByName(QStringLiteral("quando")).AsString(),
+             QStringLiteral("02/05/2024 08:30:00"));
+    QCOMPARE(q.FieldByName(QStringLiteral("quando")).AsQDateTime(),
+             QDateTime(QDate(2024, 5, 2), QTime(8, 30)));
     QCOMPARE(q.Fields(0).AsInteger(), 2);
     q.Next();
     QCOMPARE(q.FieldByName(QStringLiteral("ID")).AsFloat(), 3.0);
@@ -153,7 +161,9 @@ void TestDataAccess::adoptedHandleStaysWithItsOwner() {
 
     // A plain connection that nobody prepared gets the dialect while adopted and loses it after.
     sqlite3* raw = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(plant.path()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(plant.path()).constData(), &raw,
+                             SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
     {
         Database database(QStringLiteral("Data_Base"));
         database.AdoptHandle(raw);
@@ -192,7 +202,8 @@ void TestDataAccess::ownConnectionChecksLoginAndRunsAfterConnect() {
     QVERIFY(database.OwnsHandle());
 
     database.SetAfterConnect([](Database&) { throw DatabaseError(QStringLiteral("falhou")); });
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, database.Open(plant.path(), QStringLiteral("operador"), QStringLiteral("s3nha")));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, database.Open(plant.path(), QStringLiteral("operador"),
+                                                          QStringLiteral("s3nha")));
     QVERIFY(!database.Connected());
 }
 
@@ -218,18 +229,21 @@ void TestDataAccess::severalThreadsShareOneDatabase() {
                     if (i % 25 == 0) {
                         Transaction tx(database);
                         Query a;
-                        a.SetSQL(QStringLiteral("INSERT INTO korva_pcp.teste (id, fio) VALUES (korva_pcp.sq_teste.NEXTVAL, :f)"));
+                        a.SetSQL(QStringLiteral("INSERT INTO korva_pcp.teste (id, fio) VALUES "
+                                                "(korva_pcp.sq_teste.NEXTVAL, :f)"));
                         a.ParamByName(QStringLiteral("f")).SetAsInteger(t);
                         a.ExecSQL();
                         tx.Commit();
                         continue;
                     }
                     Query insert;
-                    insert.SetSQL(QStringLiteral("INSERT INTO korva_pcp.teste (id, fio) VALUES (korva_pcp.sq_teste.NEXTVAL, :f)"));
+                    insert.SetSQL(QStringLiteral("INSERT INTO korva_pcp.teste (id, fio) VALUES "
+                                                 "(korva_pcp.sq_teste.NEXTVAL, :f)"));
                     insert.ParamByName(QStringLiteral("f")).SetAsInteger(t);
                     insert.ExecSQL();
                     Query select;
-                    select.SetSQL(QStringLiteral("SELECT COUNT(*) N FROM korva_pcp.teste WHERE fio = :f"));
+                    select.SetSQL(
+                        QStringLiteral("SELECT COUNT(*) N FROM korva_pcp.teste WHERE fio = :f"));
                     select.ParamByName(QStringLiteral("f")).SetAsInteger(t);
                     select.Open();
                     if (select.FieldByName(QStringLiteral("N")).AsInteger() != i + 1)
@@ -248,6 +262,54 @@ void TestDataAccess::severalThreadsShareOneDatabase() {
     check.Open();
     QCOMPARE(check.FieldByName(QStringLiteral("N")).AsInteger(), threads * perThread);
     QCOMPARE(check.FieldByName(QStringLiteral("D")).AsInteger(), threads * perThread);
+}
+
+// Threads that install the dialect on one handle at the same moment share one installation,
+// and the last of their uninstalls leaves the handle as it was.
+void TestDataAccess::severalThreadsInstallTheDialectOnOneHandle() {
+    PlantFixture plant;
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(plant.path()).constData(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr),
+             SQLITE_OK);
+    auto dialectPresent = [raw] {
+        sqlite3_stmt* stmt = nullptr;
+        const bool present =
+            sqlite3_prepare_v2(raw, "SELECT ORA_ENGINE_ID()", -1, &stmt, nullptr) == SQLITE_OK;
+        sqlite3_finalize(stmt);
+        return present;
+    };
+    constexpr int threads = 8;
+    for (int round = 0; round < 10; ++round) {
+        std::vector<engine::Session*> sessions(threads, nullptr);
+        std::latch installing(threads);
+        std::latch uninstalling(threads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                installing.arrive_and_wait(); // all at once
+                sessions[t] = &engine::install(raw);
+            });
+        }
+        for (auto& w : workers)
+            w.join();
+        workers.clear();
+        for (engine::Session* session : sessions)
+            QCOMPARE(session, engine::Session::of(raw));
+        QCOMPARE(sessions.front()->scalar(QStringLiteral("SELECT NVL(NULL, 7) FROM DUAL")).toInt(),
+                 7);
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                uninstalling.arrive_and_wait();
+                engine::uninstall(raw);
+            });
+        }
+        for (auto& w : workers)
+            w.join();
+        QVERIFY(engine::Session::of(raw) == nullptr);
+        QVERIFY(!dialectPresent());
+    }
+    QCOMPARE(sqlite3_close(raw), SQLITE_OK);
 }
 
 QTEST_GUILESS_MAIN(TestDataAccess)

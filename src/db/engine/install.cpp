@@ -158,6 +158,7 @@ struct Installation {
     int references = 1;
 };
 
+// Guards the installations and is held through a whole install or uninstall.
 QMutex installationsMutex;
 std::unordered_map<sqlite3*, std::unique_ptr<Installation>>& installations() {
     static std::unordered_map<sqlite3*, std::unique_ptr<Installation>> map;
@@ -480,6 +481,17 @@ FunctionData* newData(Installation& inst, Session* session) {
     return inst.functionData.back().get();
 }
 
+// Removes the functions an installation registered.
+void removeFunctions(sqlite3* handle, const Installation& inst) {
+    for (const QString& entry : inst.registeredNames) {
+        const int slash = entry.lastIndexOf(QLatin1Char('/'));
+        const QByteArray name = entry.left(slash).toUtf8();
+        const int nArg = entry.mid(slash + 1).toInt();
+        sqlite3_create_function_v2(handle, name.constData(), nArg, SQLITE_UTF8, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
+    }
+}
+
 bool dialectPresent(sqlite3* handle) {
     sqlite3_stmt* stmt = nullptr;
     const bool present =
@@ -498,13 +510,14 @@ QByteArray passwordDigest(const QByteArray& salt, const QString& password) {
 }
 
 Session& install(sqlite3* handle) {
+    // Held to the end: a second install of the handle must find the first one finished, and an
+    // uninstall must not remove functions that an install is relying on.
     QMutexLocker lock(&installationsMutex);
     auto existing = installations().find(handle);
     if (existing != installations().end()) {
         ++existing->second->references;
         return *existing->second->session;
     }
-    lock.unlock();
 
     // Identifiers in double quotes are identifiers, never texts.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -517,78 +530,76 @@ Session& install(sqlite3* handle) {
     const bool present = dialectPresent(handle);
     inst->session = std::make_unique<Session>(handle);
     Session* session = inst->session.get();
-    if (!present) {
-        for (const OracleFunction& f : oracleFunctions()) {
+    try {
+        if (!present) {
+            for (const OracleFunction& f : oracleFunctions()) {
+                FunctionData* data = newData(*inst, session);
+                data->function = &f;
+                const QString name = QString::fromLatin1(f.name);
+                // Exact argument counts take precedence over the engine's own functions of the
+                // same name; "any number" registers -1 as well.
+                const int last = f.maxArgs < 0 ? qMax(f.minArgs, 8) : f.maxArgs;
+                for (int n = f.minArgs; n <= last; ++n)
+                    registerFunction(handle, *inst, name, n, f.deterministic, callOracle, data);
+                if (f.maxArgs < 0)
+                    registerFunction(handle, *inst, name, -1, f.deterministic, callOracle, data);
+            }
+            for (const StoredUnit& unit : plantUnits().units()) {
+                if (!unit.isFunction)
+                    continue;
+                FunctionData* data = newData(*inst, session);
+                data->unit = &unit;
+                for (int n = unit.minArgs; n <= unit.maxArgs; ++n)
+                    registerFunction(handle, *inst, Translator::unitFunctionName(unit.name), n,
+                                     false, callUnit, data);
+            }
             FunctionData* data = newData(*inst, session);
-            data->function = &f;
-            const QString name = QString::fromLatin1(f.name);
-            // Exact argument counts take precedence over the engine's own functions of the
-            // same name; "any number" registers -1 as well.
-            const int last = f.maxArgs < 0 ? qMax(f.minArgs, 8) : f.maxArgs;
-            for (int n = f.minArgs; n <= last; ++n)
-                registerFunction(handle, *inst, name, n, f.deterministic, callOracle, data);
-            if (f.maxArgs < 0)
-                registerFunction(handle, *inst, name, -1, f.deterministic, callOracle, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_SYSDATE"), 0, false, callSysdate,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_USER"), 0, false, callUser, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_NEXTVAL"), 1, false, callNextval,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_CURRVAL"), 1, false, callCurrval,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false,
+                             callPackageVariable, data);
+            registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);
+            registerFunction(handle, *inst, QStringLiteral("LIKE"), 3, true, callLike, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_RAISE"), 1, false, callRaise, data);
+            // The conversions of stored and compared values depend only on their arguments within
+            // one statement: the engine evaluates them once when their arguments are constants.
+            registerFunction(handle, *inst, QStringLiteral("ORA_AS_DATE"), 1, true, callAsDate,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_AS_NUMBER"), 1, true, callAsNumber,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_STORE_NUMBER"), 4, true,
+                             callStoreNumber, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_STORE_TEXT"), 3, true,
+                             callStoreText, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId,
+                             data);
         }
-        for (const StoredUnit& unit : plantUnits().units()) {
-            if (!unit.isFunction)
-                continue;
-            FunctionData* data = newData(*inst, session);
-            data->unit = &unit;
-            for (int n = unit.minArgs; n <= unit.maxArgs; ++n)
-                registerFunction(handle, *inst, Translator::unitFunctionName(unit.name), n, false,
-                                 callUnit, data);
-        }
-        FunctionData* data = newData(*inst, session);
-        registerFunction(handle, *inst, QStringLiteral("ORA_SYSDATE"), 0, false, callSysdate, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_USER"), 0, false, callUser, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_NEXTVAL"), 1, false, callNextval, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_CURRVAL"), 1, false, callCurrval, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false, callPackageVariable,
-                         data);
-        registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);
-        registerFunction(handle, *inst, QStringLiteral("LIKE"), 3, true, callLike, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_RAISE"), 1, false, callRaise, data);
-        // The conversions of stored and compared values depend only on their arguments within
-        // one statement: the engine evaluates them once when their arguments are constants.
-        registerFunction(handle, *inst, QStringLiteral("ORA_AS_DATE"), 1, true, callAsDate, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_AS_NUMBER"), 1, true, callAsNumber,
-                         data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_STORE_NUMBER"), 4, true,
-                         callStoreNumber, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_STORE_TEXT"), 3, true, callStoreText,
-                         data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId,
-                         data);
+        session->refreshSchema();
+    } catch (...) {
+        // Nothing of a failed installation stays on the handle.
+        removeFunctions(handle, *inst);
+        throw;
     }
-    session->refreshSchema();
     Session& result = *session;
-    lock.relock();
     installations()[handle] = std::move(inst);
     return result;
 }
 
 void uninstall(sqlite3* handle) {
-    std::unique_ptr<Installation> inst;
-    {
-        QMutexLocker lock(&installationsMutex);
-        auto it = installations().find(handle);
-        if (it == installations().end())
-            return;
-        if (--it->second->references > 0)
-            return;
-        inst = std::move(it->second);
-        installations().erase(it);
-    }
-    {
-        for (const QString& entry : std::as_const(inst->registeredNames)) {
-            const int slash = entry.lastIndexOf(QLatin1Char('/'));
-            const QByteArray name = entry.left(slash).toUtf8();
-            const int nArg = entry.mid(slash + 1).toInt();
-            sqlite3_create_function_v2(handle, name.constData(), nArg, SQLITE_UTF8, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr);
-        }
-    }
+    QMutexLocker lock(&installationsMutex);
+    auto it = installations().find(handle);
+    if (it == installations().end())
+        return;
+    if (--it->second->references > 0)
+        return;
+    const std::unique_ptr<Installation> inst = std::move(it->second);
+    installations().erase(it);
+    removeFunctions(handle, *inst);
     inst->session.reset();
 }
 
