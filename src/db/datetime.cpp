@@ -24,7 +24,8 @@ double toDateTimeNumber(const QDateTime& value) {
 }
 
 QDateTime fromDateTimeNumber(double value) {
-    if (!std::isfinite(value))
+    // Far beyond any calendar the plant uses (the server's years end at 9999): no date.
+    if (!std::isfinite(value) || std::fabs(value) > 1e8)
         return {};
     const double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);

@@ -265,6 +265,27 @@ void TestDialect::statements_data() {
          "INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, '15/12/2026 10:30')"},
         "ERROR: ORA-01830: date format picture ends before converting entire input string");
 
+    // Numbers and dates beyond the server's are refused with its errors.
+    row("literal beyond the numbers", {"SELECT SYSDATE + 1e300 X FROM DUAL"},
+        "ERROR: ORA-01426: numeric overflow");
+    row("product beyond the numbers", {"SELECT 1e100 * 1e100 X FROM DUAL"},
+        "ERROR: ORA-01426: numeric overflow");
+    row("product beyond a double", {"SELECT 1e125 * 1e125 * 1e125 X FROM DUAL"},
+        "ERROR: ORA-01426: numeric overflow");
+    row("date past the year 9999", {"SELECT SYSDATE + 1e7 X FROM DUAL"},
+        "ERROR: ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    row("date past the year 9999 in a function",
+        {"SELECT TO_CHAR(SYSDATE + 1e7, 'YYYY') X FROM DUAL"},
+        "ERROR: ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    row("date past the year 9999 stored",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, SYSDATE + 1e7)"},
+        "ERROR: ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    row("number beyond the numbers stored",
+        {"CREATE TABLE korva_pcp.teste_grande (n NUMBER)",
+         "INSERT INTO korva_pcp.teste_grande (n) VALUES (1e100 * 1e100)"},
+        "ERROR: ORA-01426: numeric overflow");
+
     // Triggers that fill in values of the row being written.
     const QString filled = QStringLiteral(
         "CREATE TABLE korva_pcp.teste_gatilho (a NUMBER(3), b NUMBER, c VARCHAR2(5))");

@@ -12,7 +12,7 @@ namespace db::engine::oracle {
 
 DatePoint splitDate(double v) {
     // Dates run from 4713 BC to 9999 AD.
-    if (!std::isfinite(v) || v < -2500000.0 || v > 2958466.0)
+    if (!std::isfinite(v) || v < -2500000.0 || v >= 2958466.0) // 01/01/10000
         fail(kBadYear);
     const double whole = std::trunc(v);
     qint64 days = qint64(whole);
@@ -32,7 +32,9 @@ double joinDate(qint64 jd, qint64 ms) {
 }
 
 QVariant dateResult(const DatePoint& p) {
-    return toVariant(numberOf(joinDate(p.jd, p.ms)));
+    const double value = joinDate(p.jd, p.ms);
+    splitDate(value); // within the server's years
+    return toVariant(numberOf(value));
 }
 
 DatePoint addMs(DatePoint p, qint64 ms) {
@@ -885,3 +887,11 @@ DatePoint roundDate(const DatePoint& p, DateUnit unit) {
 }
 
 } // namespace db::engine::oracle
+
+namespace db::engine {
+
+void checkDateRange(double value) {
+    oracle::splitDate(value);
+}
+
+} // namespace db::engine

@@ -2,6 +2,7 @@
 
 #include "../datetime.h"
 #include "internal.h"
+#include "oracle_functions.h"
 #include "server_errors.h"
 #include "stored_units.h"
 #include "translator.h"
@@ -125,8 +126,13 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(serverDouble(sqlite3_column_double(stmt, column)));
+    case SQLITE_FLOAT: {
+        // Arithmetic the server's numbers cannot hold (1E308 * 10) is a numeric overflow.
+        const double value = sqlite3_column_double(stmt, column);
+        if (!(std::fabs(value) < kNumberLimit))
+            throw DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+        return QVariant(serverDouble(value));
+    }
     case SQLITE_TEXT: {
         const int size = sqlite3_column_bytes(stmt, column);
         if (size == 0)
@@ -296,8 +302,13 @@ Rows stepAll(Borrowed& borrowed, const Translation* tr) {
             throwEngineError(handle);
         QVariantList row;
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns; ++c) {
             row.append(columnValue(stmt, c));
+            // Date arithmetic past the server's years (SYSDATE + 1E7) is refused.
+            if (rows.types.at(c) == FieldType::DateTime && !row.last().isNull() &&
+                row.last().typeId() != QMetaType::QString)
+                checkDateRange(row.last().toDouble());
+        }
         rows.rows.append(std::move(row));
     }
     if (rows.isQuery) {
