@@ -155,6 +155,8 @@ void TestDialect::statements_data() {
     row("unknown function is refused", {"SELECT RANDOM() FROM DUAL"},
         "ERROR: ORA-00904: \"RANDOM\": invalid identifier");
 
+    row("all of DUAL", {"SELECT * FROM DUAL"}, "DUMMY\nX\n");
+    row("the column of DUAL", {"SELECT dummy, d.* FROM DUAL d"}, "DUMMY\tDUMMY\nX\tX\n");
     // Long chains of one operator (search conditions, sums of many columns) are written flat.
     auto chain = [](const char* term, const char* op, int terms) {
         QStringList parts;
@@ -532,6 +534,11 @@ void TestDialect::unsupportedIsRefusedClearly_data() {
                                     << "ORA-00933";
     QTest::newRow("unterminated text") << "SELECT 'abc FROM DUAL"
                                        << "ORA-01756";
+    QTest::newRow("natural join with a condition")
+        << "SELECT 1 FROM korva.korva_session a NATURAL JOIN korva.korva_session b USING (name)"
+        << "ORA-00933";
+    QTest::newRow("NUL in a literal")
+        << QStringLiteral("SELECT 'a") + QChar(0) + QStringLiteral("b' FROM DUAL") << "ORA-00911";
     QTest::newRow("nested too deeply")
         << QStringLiteral("SELECT %1 1 %2 FROM DUAL")
                .arg(QString(5000, QLatin1Char('(')), QString(5000, QLatin1Char(')')))

@@ -198,6 +198,14 @@ const QVector<Rule>& rules() {
               "ORA-00904: invalid identifier"),
         fixed("^default value of column \\S+ is not constant$",
               "ORA-00984: column not allowed here"),
+        fixed("^subqueries prohibited in ", "ORA-02251: subquery not allowed here"),
+        fixed("^non-deterministic functions prohibited in ",
+              "ORA-01743: only pure functions can be indexed"),
+        fixed("^parameters are not allowed in views$",
+              "ORA-01027: bind variables not allowed for data definition operations"),
+        fixed("^object name reserved for internal use: ", "ORA-00903: invalid table name"),
+        fixed("^parser stack overflow$|^Expression tree is too large",
+              "Statement nested too deeply for the embedded plant database"),
     };
     return list;
 }

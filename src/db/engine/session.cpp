@@ -367,6 +367,12 @@ std::shared_ptr<const Translation> Session::translate(const QString& sql) {
     return tr;
 }
 
+const SchemaInfo& Session::schema() {
+    if (d->schemaStale)
+        refreshSchema();
+    return d->translator.schema();
+}
+
 void Session::refreshSchema() {
     SchemaInfo info;
     QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1

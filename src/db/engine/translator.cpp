@@ -252,6 +252,9 @@ Parser::Term Parser::queryTerm(bool topLevel, QVector<bool>* dates) {
     const QString from = fromClause();
     if (!from.isEmpty())
         term.rest += QStringLiteral(" FROM ") + from;
+    else if (term.items.contains(QLatin1Char('*')) ||
+             term.items.contains(QLatin1String("\"DUMMY\"")))
+        term.rest += QStringLiteral(" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\""); // DUAL's row
     if (acceptWord("WHERE"))
         term.rest += QStringLiteral(" WHERE ") + finish(expr()).sql;
     if (cur().word("CONNECT") || cur().word("START"))
@@ -377,6 +380,11 @@ QString Parser::tableReference() {
         }
         expectWord("JOIN");
         sql += join + tableFactor();
+        if (join.startsWith(QLatin1String(" NATURAL")) && (cur().word("ON") || cur().word("USING")))
+            fail(QStringLiteral(
+                     "ORA-00933: SQL command not properly ended near \"%1\" (position %2)")
+                     .arg(cur().raw)
+                     .arg(cur().pos + 1));
         if (acceptWord("ON")) {
             sql += QStringLiteral(" ON ") + finish(expr()).sql;
         } else if (acceptWord("USING")) {
