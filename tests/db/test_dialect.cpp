@@ -337,6 +337,7 @@ void TestDialect::statements_data() {
         {fixture, dated, dated2,
          "SELECT id FROM korva_pcp.teste_caixa WHERE peso IN ('20,8', '7') ORDER BY id"},
         "ID\n1\n");
+    row("text in a list of numbers", {"SELECT 1 X FROM DUAL WHERE '2,5' IN (2.5, 3)"}, "X\n1\n");
     row("number between texts",
         {fixture, dated, dated2,
          "SELECT id FROM korva_pcp.teste_caixa WHERE peso NOT BETWEEN '2,5' AND '3,5'"},

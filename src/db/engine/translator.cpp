@@ -905,15 +905,19 @@ Expr Parser::predicate() {
             if (cur().word("SELECT") || cur().word("WITH")) {
                 list = queryText(false, nullptr);
             } else {
+                // Each item is converted to the tested value's type; the tested value to the
+                // items' type when they all have the same.
                 QStringList items;
                 Type common = Type::Unknown;
+                bool alike = true;
                 do {
                     const Expr item = finish(expr());
                     items.append(comparedAs(item, left.type));
-                    common = items.size() == 1 || item.type == common ? item.type : Type::Bool;
+                    alike = alike && (items.size() == 1 || item.type == common);
+                    common = item.type;
                 } while (acceptSym(","));
                 list = items.join(QStringLiteral(", "));
-                tested = comparedAs(left, common);
+                tested = comparedAs(left, alike ? common : Type::Unknown);
             }
             expectSym(")");
             left.sql = QLatin1Char('(') + tested + notText + QStringLiteral(" IN (") + list +
