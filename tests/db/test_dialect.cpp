@@ -192,6 +192,14 @@ void TestDialect::statements_data() {
     const QString numbers = QStringLiteral(
         "CREATE TABLE korva_pcp.teste_numero (n NUMBER(2), c NUMBER(5,-2), f NUMBER(3,5), "
         "i INTEGER)");
+    row("percent signs in a checked text",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao, peso) VALUES (1, 'a' || '%2%3', '%2')"},
+        "ERROR: ORA-01722: invalid number");
+    row("percent signs stored as written",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, 'a' || '%2%3')",
+         "SELECT descricao FROM korva_pcp.teste_caixa"},
+        "DESCRICAO\na%2%3\n");
     row("text longer than its column",
         {fixture, "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, "
                   "'123456789012345678901234567890123456789012')"},

@@ -383,8 +383,7 @@ QString Parser::tableReference() {
         if (join.startsWith(QLatin1String(" NATURAL")) && (cur().word("ON") || cur().word("USING")))
             fail(QStringLiteral(
                      "ORA-00933: SQL command not properly ended near \"%1\" (position %2)")
-                     .arg(cur().raw)
-                     .arg(cur().pos + 1));
+                     .arg(cur().raw, QString::number(cur().pos + 1)));
         if (acceptWord("ON")) {
             sql += QStringLiteral(" ON ") + finish(expr()).sql;
         } else if (acceptWord("USING")) {
@@ -523,10 +522,7 @@ QString Parser::storedValue(const QString& table, const QString& column, const E
                 if (c.scale >= 0 && digits >= 0 && digits <= c.precision - c.scale)
                     return value.sql; // an integer that fits, as most flags and codes are
                 return QStringLiteral("ORA_STORE_NUMBER(%1, %2, %3, %4)")
-                    .arg(value.sql)
-                    .arg(c.precision)
-                    .arg(c.scale)
-                    .arg(label);
+                    .arg(value.sql, QString::number(c.precision), QString::number(c.scale), label);
             }
             if (integerLiteralDigits(value.sql) >= 0)
                 return value.sql;
@@ -539,9 +535,7 @@ QString Parser::storedValue(const QString& table, const QString& column, const E
             if (length >= 0 && length <= c.length)
                 return value.sql;
             return QStringLiteral("ORA_STORE_TEXT(%1, %2, %3)")
-                .arg(value.sql)
-                .arg(c.length)
-                .arg(label);
+                .arg(value.sql, QString::number(c.length), label);
         }
         }
     }
