@@ -546,6 +546,10 @@ void TestDialect::unsupportedIsRefusedClearly_data() {
     QTest::newRow("natural join with a condition")
         << "SELECT 1 FROM korva.korva_session a NATURAL JOIN korva.korva_session b USING (name)"
         << "ORA-00933";
+    QTest::newRow("bind variable in a trigger")
+        << "CREATE TRIGGER korva.tg_x BEFORE DELETE ON korva.korva_session FOR EACH ROW BEGIN "
+           "DELETE korva.korva_session WHERE name = :nome; END;"
+        << "PLS-00049: bad bind variable 'NOME'";
     QTest::newRow("NUL in a literal")
         << QStringLiteral("SELECT 'a") + QChar(0) + QStringLiteral("b' FROM DUAL") << "ORA-00911";
     QTest::newRow("nested too deeply")

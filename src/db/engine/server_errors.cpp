@@ -139,8 +139,21 @@ const QVector<Rule>& rules() {
              return QStringLiteral("ORA-04080: trigger '%1' does not exist")
                  .arg(publicNames(m.captured(1)));
          }},
-        fixed("^(table|index|trigger|view) \\S+ already exists$",
+        fixed("^(table|index|trigger|view) \\S+ already exists$|^there is already an? \\w+ named ",
               "ORA-00955: name is already used by an existing object"),
+        {QRegularExpression(QStringLiteral("^table \\S+ has no column named (.+)$")),
+         [](const QRegularExpressionMatch& m, sqlite3*) {
+             return QStringLiteral("ORA-00904: %1: invalid identifier")
+                 .arg(quotedParts(m.captured(1)));
+         }},
+        fixed("^duplicate column name: ", "ORA-00957: duplicate column name"),
+        fixed("^table \\S+ has more than one primary key$",
+              "ORA-02260: table can have only one primary key"),
+        fixed("^cannot modify \\S+ because it is a view$",
+              "ORA-01732: data manipulation operation not legal on this view"),
+        fixed("^views may not be indexed$", "ORA-01702: a view is not appropriate here"),
+        fixed("^cannot create (BEFORE|AFTER) trigger on view",
+              "ORA-25001: cannot create this trigger type on views"),
         {QRegularExpression(QStringLiteral("^UNIQUE constraint failed: (.+)$")),
          [](const QRegularExpressionMatch& m, sqlite3* handle) {
              QString table;
@@ -164,9 +177,9 @@ const QVector<Rule>& rules() {
                  .arg(publicNames(m.captured(1)));
          }},
         fixed("^ambiguous column name: ", "ORA-00918: column ambiguously defined"),
-        fixed("^misuse of aggregate|^aggregate functions are not allowed",
+        fixed("^misuse of (aliased )?aggregate|^aggregate functions are not allowed",
               "ORA-00934: group function is not allowed here"),
-        fixed("^misuse of window function|^cannot use window functions",
+        fixed("^misuse of (aliased )?window function|^cannot use window functions",
               "ORA-30483: window functions are not allowed here"),
         fixed("^SELECTs to the left and right of .* do not have the same number of result "
               "columns$",
@@ -201,7 +214,7 @@ const QVector<Rule>& rules() {
         fixed("^subqueries prohibited in ", "ORA-02251: subquery not allowed here"),
         fixed("^non-deterministic functions prohibited in ",
               "ORA-01743: only pure functions can be indexed"),
-        fixed("^parameters are not allowed in views$",
+        fixed("^parameters are not allowed in views$|^parameters prohibited in ",
               "ORA-01027: bind variables not allowed for data definition operations"),
         fixed("^object name reserved for internal use: ", "ORA-00903: invalid table name"),
         fixed("^parser stack overflow$|^Expression tree is too large",

@@ -1070,6 +1070,8 @@ Expr Parser::primary() {
             const Type type = columnType(column);
             return {tok.text + QLatin1Char('.') + quoteIdent(column), type, {}, false};
         }
+        if (inTrigger_) // a trigger runs with no statement to bind its values
+            fail(QStringLiteral("PLS-00049: bad bind variable '%1'").arg(tok.text));
         return {param(tok.text), Type::Unknown, {}, false};
     }
     case Token::Symbol:
