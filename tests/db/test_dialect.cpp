@@ -589,6 +589,8 @@ void TestDialect::errorsNameObjectsAsWritten_data() {
         "ORA-00904: \"KORVA_PCP\".\"SEGUNDA_VIA\".\"ID_X\": invalid identifier");
     row("unknown member of a package", {"SELECT korva.pkg_korva.nao_existe(1) FROM DUAL"},
         "ORA-00904: \"KORVA\".\"PKG_KORVA\".\"NAO_EXISTE\": invalid identifier");
+    row("unknown column of an insert", {"INSERT INTO korva_pcp.segunda_via (id_x) VALUES (1)"},
+        "ORA-00904: \"ID_X\": invalid identifier");
     row("unknown table", {"SELECT 1 FROM korva_pcp.nao_existe"},
         "ORA-00942: table or view does not exist");
     row("unknown table in DML", {"DELETE korva_pcp.nao_existe WHERE 1 = 1"},
