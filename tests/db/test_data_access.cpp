@@ -21,6 +21,7 @@ class TestDataAccess : public QObject {
 private slots:
     void registryIgnoresCase();
     void queryParametersFieldsAndNavigation();
+    void hugeNumbersAreNoIntegersAndNoDates();
     void transactionsCommitRollbackAndNest();
     void adoptedHandleStaysWithItsOwner();
     void ownConnectionChecksLoginAndRunsAfterConnect();
@@ -104,6 +105,27 @@ void TestDataAccess::queryParametersFieldsAndNavigation() {
     q.Open();
     QCOMPARE(q.FieldByName(QStringLiteral("N")).AsInteger(), 2);
     database.Close();
+}
+
+// A number far beyond 64-bit integers and any calendar is refused as an integer and gives no
+// date, instead of being converted out of range.
+void TestDataAccess::hugeNumbersAreNoIntegersAndNoDates() {
+    PlantFixture plant;
+    Database database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(plant.handle());
+    Query q;
+    q.SetSQL(QStringLiteral("SELECT 1e100 N, -1e19 M FROM DUAL"));
+    q.Open();
+    QCOMPARE(q.FieldByName(QStringLiteral("N")).AsFloat(), 1e100);
+    for (const char* name : {"N", "M"}) {
+        try {
+            q.FieldByName(QString::fromLatin1(name)).AsLargeInt();
+            QFAIL("a number beyond 64-bit integers must be refused");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().startsWith(QLatin1String("ORA-01455")), qPrintable(e.message()));
+        }
+    }
+    QVERIFY(!q.FieldByName(QStringLiteral("N")).AsQDateTime().isValid());
 }
 
 void TestDataAccess::transactionsCommitRollbackAndNest() {
