@@ -147,7 +147,7 @@ private slots:
             QVERIFY(sql.contains(QStringLiteral("/* Clausula WHERE */")));
             QVERIFY(sql.contains(QStringLiteral("/* Clausula ORDER BY */")));
             QVERIFY(dialog.PanelPesquisa->isVisible());
-            QVERIFY(dialog.E_Valor->hasFocus());
+            QTRY_VERIFY(dialog.E_Valor->hasFocus()); // once the window is active
             QCOMPARE(dialog.CB_Campo->count(), 3);
             QCOMPARE(dialog.CB_Campo->currentText(), QStringLiteral("DESCRICAO"));
             QCOMPARE(dialog.CB_Operador->currentText(), QStringLiteral("Finalizado"));
@@ -168,7 +168,7 @@ private slots:
         const auto modal3 = OnModal([&](QWidget*) {
             QVERIFY(!dialog.PanelPesquisa->isVisible());
             QVERIFY(!dialog.A_Pesquisa->isEnabled());
-            QVERIFY(dialog.Grid->hasFocus());
+            QTRY_VERIFY(dialog.Grid->hasFocus());
             QTest::keyClick(dialog.Grid, Qt::Key_Escape);
         });
         QVERIFY(dialog.Open(linhas, 1, 2, 1, pgSingle).isNull());

@@ -1,7 +1,8 @@
 #pragma once
 
 // The recursive-descent parser of the plant dialect that the translator runs: statements,
-// queries, DML and blocks (translator.cpp), CREATE and DROP (translator_ddl.cpp).
+// queries, DML and blocks (translator.cpp), expressions (translator_expressions.cpp), CREATE
+// and DROP (translator_ddl.cpp).
 
 #include "oracle_functions.h"
 #include "stored_units.h"
