@@ -1,8 +1,10 @@
 // Statements per second through the data access layer against the same statements on the
 // bare engine, in one run: a parameterised insert and a parameterised select, alternating.
-// Target: the layer keeps at least half of the bare engine's throughput. Also the cost of
-// drawing sequence values ("SELECT seq.NEXTVAL FROM DUAL"), each draw committed at once outside
-// a transaction, and inside one.
+// Target: the layer keeps at least half of the bare engine's throughput. The layer's figures
+// include the plant server's checks: every insert meets VARCHAR2(40) and NUMBER(12,3) (length
+// checked, weight rounded) and the select converts its bound key as a number comparison does.
+// Also the cost of drawing sequence values ("SELECT seq.NEXTVAL FROM DUAL"), each draw committed
+// at once outside a transaction, and inside one.
 
 #include "db/database.h"
 #include "db/engine/plant.h"
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     };
     std::printf("statements per run: %d (parameterised insert + select, alternating)\n",
                 2 * kPairs);
+    std::printf("the layer checks VARCHAR2(40) and rounds NUMBER(12,3) on every insert\n");
     for (const bool oneTransaction : {false, true}) {
         sqlite3* bareHandle = fresh(oneTransaction ? "bare-tx.db" : "bare.db");
         const double bare = runBare(bareHandle, oneTransaction);

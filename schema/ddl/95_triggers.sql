@@ -20,3 +20,12 @@ BEGIN
                 korva_pcp.pkg_lote_entrada.v_motivo_nao_impressao, NULL),
          SYSDATE, USER);
 END;
+
+-- A second copy takes its key from korva_pcp.sq_segunda_via when the statement gives none.
+CREATE TRIGGER korva_pcp.tg_segunda_via_id
+BEFORE INSERT ON korva_pcp.segunda_via
+FOR EACH ROW
+WHEN (new.id_segunda_via IS NULL)
+BEGIN
+    :new.id_segunda_via := korva_pcp.sq_segunda_via.NEXTVAL;
+END;

@@ -188,7 +188,8 @@ QString userErrorWording(const QString& engineMessage, const QString& registered
 }
 
 void registerKorvaUnits(UnitRegistry& r) {
-    r.add({QStringLiteral("KORVA.PKG_KORVA.GET_EMPRESA"), true, 0, 0, getEmpresa});
+    r.add({QStringLiteral("KORVA.PKG_KORVA.GET_EMPRESA"), true, 0, 0, getEmpresa,
+           StoredUnit::Result::Number});
     r.add({QStringLiteral("KORVA.PKG_KORVA.SET_EMPRESA"), false, 1, 1, setEmpresa});
     r.add({QStringLiteral("KORVA.SET_NLS_PARAMETERS"), false, 0, 0, setNlsParameters});
     r.add({QStringLiteral("KORVA.PKG_ERRO.MENSAGEM_ERRO"), true, 1, 1, mensagemErro});

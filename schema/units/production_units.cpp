@@ -232,7 +232,7 @@ void registerProductionUnits(UnitRegistry& r) {
     r.add({QStringLiteral("KORVA_PCP.PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_HISTORICO"), true, 1,
            1, situacaoHistorico});
     r.add({QStringLiteral("KORVA_PCP.PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO"), true, 3, 3,
-           visualizaOpTurno});
+           visualizaOpTurno, StoredUnit::Result::Number});
     r.add({QStringLiteral("KORVA_PCP.PKG_LOTE_SEPARACAO.ETIQUETA_LOTE"), true, 4, 4, etiquetaLote});
     // Set around the deletion of a box that could not be printed; the box deletion trigger
     // records them (korva_pcp.lote_entrada_excluida).

@@ -58,7 +58,8 @@ QVariant pesoBrutoProduto(Session& s, const QVariantList& args) {
 void registerSalesUnits(UnitRegistry& r) {
     r.add({QStringLiteral("KORVA_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO"), false, 1, 1,
            setarDataUtilizacao});
-    r.add({QStringLiteral("KORVA_VEN.PESO_BRUTO_PRODUTO"), true, 1, 5, pesoBrutoProduto});
+    r.add({QStringLiteral("KORVA_VEN.PESO_BRUTO_PRODUTO"), true, 1, 5, pesoBrutoProduto,
+           StoredUnit::Result::Number});
 }
 
 } // namespace db::engine::units

@@ -212,7 +212,12 @@ qint64 Field::AsLargeInt() const {
     if (raw.typeId() == QMetaType::LongLong)
         return raw.toLongLong();
     // Whole numbers round to the nearest, halves to even.
-    return qint64(std::nearbyint(AsFloat()));
+    const double whole = std::nearbyint(AsFloat());
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+        throw DatabaseError(QStringLiteral("ORA-01455: converting column overflows integer "
+                                           "datatype (field '%1')")
+                                .arg(name_));
+    return qint64(whole);
 }
 
 double Field::AsDateTime() const {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <future>
 #include <set>
+#include <latch>
 #include <sqlite3.h>
 #include <thread>
 
@@ -24,6 +25,7 @@ class TestDataAccess : public QObject {
 private slots:
     void registryIgnoresCase();
     void queryParametersFieldsAndNavigation();
+    void hugeNumbersAreNoIntegersAndNoDates();
     void transactionsCommitRollbackAndNest();
     void adoptedHandleStaysWithItsOwner();
     void ownConnectionChecksLoginAndRunsAfterConnect();
@@ -34,6 +36,7 @@ private slots:
     void closeWaitsForTransactionsOfOtherThreads();
     void guardsEndingOutOfOrder_data();
     void guardsEndingOutOfOrder();
+    void severalThreadsInstallTheDialectOnOneHandle();
 };
 
 namespace {
@@ -192,6 +195,27 @@ void TestDataAccess::queryParametersFieldsAndNavigation() {
     q.Open();
     QCOMPARE(q.FieldByName(QStringLiteral("N")).AsInteger(), 2);
     database.Close();
+}
+
+// A number far beyond 64-bit integers and any calendar is refused as an integer and gives no
+// date, instead of being converted out of range.
+void TestDataAccess::hugeNumbersAreNoIntegersAndNoDates() {
+    PlantFixture plant;
+    Database database(QStringLiteral("Data_Base"));
+    database.AdoptHandle(plant.handle());
+    Query q;
+    q.SetSQL(QStringLiteral("SELECT 1e100 N, -1e19 M FROM DUAL"));
+    q.Open();
+    QCOMPARE(q.FieldByName(QStringLiteral("N")).AsFloat(), 1e100);
+    for (const char* name : {"N", "M"}) {
+        try {
+            q.FieldByName(QString::fromLatin1(name)).AsLargeInt();
+            QFAIL("a number beyond 64-bit integers must be refused");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().startsWith(QLatin1String("ORA-01455")), qPrintable(e.message()));
+        }
+    }
+    QVERIFY(!q.FieldByName(QStringLiteral("N")).AsQDateTime().isValid());
 }
 
 void TestDataAccess::transactionsCommitRollbackAndNest() {
@@ -547,6 +571,54 @@ void TestDataAccess::guardsEndingOutOfOrder() {
     connection->mutex().unlock();
     QCOMPARE(refused, commitsRefused);
     QCOMPARE(countRows(), rowsKept);
+}
+
+// Threads that install the dialect on one handle at the same moment share one installation,
+// and the last of their uninstalls leaves the handle as it was.
+void TestDataAccess::severalThreadsInstallTheDialectOnOneHandle() {
+    PlantFixture plant;
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(plant.path()).constData(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr),
+             SQLITE_OK);
+    auto dialectPresent = [raw] {
+        sqlite3_stmt* stmt = nullptr;
+        const bool present =
+            sqlite3_prepare_v2(raw, "SELECT ORA_ENGINE_ID()", -1, &stmt, nullptr) == SQLITE_OK;
+        sqlite3_finalize(stmt);
+        return present;
+    };
+    constexpr int threads = 8;
+    for (int round = 0; round < 10; ++round) {
+        std::vector<engine::Session*> sessions(threads, nullptr);
+        std::latch installing(threads);
+        std::latch uninstalling(threads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                installing.arrive_and_wait(); // all at once
+                sessions[t] = &engine::install(raw);
+            });
+        }
+        for (auto& w : workers)
+            w.join();
+        workers.clear();
+        for (engine::Session* session : sessions)
+            QCOMPARE(session, engine::Session::of(raw));
+        QCOMPARE(sessions.front()->scalar(QStringLiteral("SELECT NVL(NULL, 7) FROM DUAL")).toInt(),
+                 7);
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&] {
+                uninstalling.arrive_and_wait();
+                engine::uninstall(raw);
+            });
+        }
+        for (auto& w : workers)
+            w.join();
+        QVERIFY(engine::Session::of(raw) == nullptr);
+        QVERIFY(!dialectPresent());
+    }
+    QCOMPARE(sqlite3_close(raw), SQLITE_OK);
 }
 
 int main(int argc, char** argv) {

@@ -49,8 +49,11 @@ private slots:
     void sequenceValuesOutliveRollbacks();
     void unsupportedIsRefusedClearly_data();
     void unsupportedIsRefusedClearly();
+    void errorsNameObjectsAsWritten_data();
+    void errorsNameObjectsAsWritten();
     void scalarSubqueryWithTwoRowsFails();
     void emptyTextParameterIsNull();
+    void boundValuesMeetTheColumns();
     void dateColumnsAreTyped();
     void setRoleChecksPassword();
     void scriptSplitting();
@@ -154,6 +157,226 @@ void TestDialect::statements_data() {
         "ERROR: ORA-00904: \"Descricao\": invalid identifier");
     row("unknown function is refused", {"SELECT RANDOM() FROM DUAL"},
         "ERROR: ORA-00904: \"RANDOM\": invalid identifier");
+
+    row("all of DUAL", {"SELECT * FROM DUAL"}, "DUMMY\nX\n");
+    row("the column of DUAL", {"SELECT dummy, d.* FROM DUAL d"}, "DUMMY\tDUMMY\nX\tX\n");
+    // Long chains of one operator (search conditions, sums of many columns) are written flat.
+    auto chain = [](const char* term, const char* op, int terms) {
+        QStringList parts;
+        for (int k = 0; k < terms; ++k)
+            parts.append(QString::fromLatin1(term));
+        return parts.join(QLatin1Char(' ') + QString::fromLatin1(op) + QLatin1Char(' '));
+    };
+    QTest::newRow("500-term AND chain")
+        << QStringList{QStringLiteral("SELECT 1 X FROM DUAL WHERE ") + chain("1 = 1", "AND", 500)}
+        << "X\n1\n";
+    QTest::newRow("500-term OR chain")
+        << QStringList{QStringLiteral("SELECT 1 X FROM DUAL WHERE ") + chain("1 = 0", "OR", 499) +
+                       " OR 2 = 2"}
+        << "X\n1\n";
+    QTest::newRow("500-term + chain")
+        << QStringList{QStringLiteral("SELECT ") + chain("1", "+", 500) + " X FROM DUAL"}
+        << "X\n500\n";
+    QTest::newRow("500-term - chain before a concatenation")
+        << QStringList{QStringLiteral("SELECT ") + chain("2", "-", 500) + " || 'x' X FROM DUAL"}
+        << "X\n-996x\n";
+    QTest::newRow("500-term * chain")
+        << QStringList{QStringLiteral("SELECT ") + chain("1", "*", 500) + " X FROM DUAL"}
+        << "X\n1\n";
+    QTest::newRow("500-term || chain")
+        << QStringList{QStringLiteral("SELECT ") + chain("'a'", "||", 500) + " X FROM DUAL"}
+        << QStringLiteral("X\n") + QString(500, QLatin1Char('a')) + QLatin1Char('\n');
+    QTest::newRow("AND binds tighter than OR in a flat chain")
+        << QStringList{"SELECT 1 X FROM DUAL WHERE 1 = 0 AND 1 = 1 OR 2 = 2 AND 3 = 3"} << "X\n1\n";
+    QTest::newRow("minus chains keep their order")
+        << QStringList{"SELECT 10 - 2 - 3 + 1 X FROM DUAL"} << "X\n6\n";
+
+    // Declared lengths and precisions, as the server enforces them.
+    const QString numbers = QStringLiteral(
+        "CREATE TABLE korva_pcp.teste_numero (n NUMBER(2), c NUMBER(5,-2), f NUMBER(3,5), "
+        "i INTEGER)");
+    row("percent signs in a checked text",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao, peso) VALUES (1, 'a' || '%2%3', '%2')"},
+        "ERROR: ORA-01722: invalid number");
+    row("percent signs stored as written",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, 'a' || '%2%3')",
+         "SELECT descricao FROM korva_pcp.teste_caixa"},
+        "DESCRICAO\na%2%3\n");
+    row("text longer than its column",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, "
+                  "'123456789012345678901234567890123456789012')"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 42, maximum: 40)");
+    row("characters are counted, not bytes",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, RPAD('ç', 40, 'ç'))",
+         "SELECT LENGTH(descricao) N FROM korva_pcp.teste_caixa"},
+        "N\n40\n");
+    row("accented text one character too long",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao) VALUES (1, RPAD('ç', 41, 'ç'))"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 41, maximum: 40)");
+    row("text too long in an update",
+        {fixture, rows,
+         "UPDATE korva_pcp.teste_caixa SET descricao = descricao || RPAD('x', 40, 'x')"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 47, maximum: 40)");
+    row("number rounded to the column's scale",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, peso) VALUES (1, 1.23456)",
+         "INSERT INTO korva_pcp.teste_caixa (id, peso) VALUES (2, -0.0005)",
+         "SELECT peso FROM korva_pcp.teste_caixa ORDER BY id"},
+        "PESO\n1.235\n-0.001\n");
+    row("number without scale rounded to a whole number",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id) VALUES (2.5)",
+         "SELECT id FROM korva_pcp.teste_caixa"},
+        "ID\n3\n");
+    row("number too large for its precision",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (n) VALUES (123)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("rounding that reaches the next digit is too large",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (n) VALUES (99.5)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("largest values of a precision fit",
+        {numbers,
+         "INSERT INTO korva_pcp.teste_numero (n, c, f, i) VALUES (-99.4, 9999949, 0.00123456, 7.5)",
+         "SELECT n, c, f, i FROM korva_pcp.teste_numero"},
+        "N\tC\tF\tI\n-99\t9999900\t0.00123\t8\n");
+    row("negative scale too large",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (c) VALUES (9999950)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("scale beyond the precision",
+        {numbers, "INSERT INTO korva_pcp.teste_numero (f) VALUES (0.01)"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("number too large in an update",
+        {fixture, rows, "UPDATE korva_pcp.teste_caixa SET peso = peso * 1000000000"},
+        "ERROR: ORA-01438: value larger than specified precision allowed for this column");
+    row("rows of a query stored as the columns declare",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, descricao, peso) SELECT 1, 'a', 1.23456 FROM DUAL",
+         "INSERT INTO korva_pcp.teste_caixa SELECT 2, 'b', 2.0005, NULL FROM DUAL",
+         "SELECT id, peso FROM korva_pcp.teste_caixa ORDER BY id"},
+        "ID\tPESO\n1\t1.235\n2\t2.001\n");
+    row("rows of a query too large for a column",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, descricao) SELECT 1, RPAD('x', 41, 'x') "
+                  "FROM DUAL"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" "
+        "(actual: 41, maximum: 40)");
+    row("columns set from a subquery are rounded",
+        {fixture, rows,
+         "UPDATE korva_pcp.teste_caixa t SET (peso, descricao) = (SELECT t.peso + 0.0004, 'z' FROM "
+         "DUAL)",
+         "SELECT peso, descricao FROM korva_pcp.teste_caixa"},
+        "PESO\tDESCRICAO\n10\tz\n");
+    row("text stored into a number with the decimal comma",
+        {fixture, "INSERT INTO korva_pcp.teste_caixa (id, peso) VALUES (1, '20,8')",
+         "SELECT peso FROM korva_pcp.teste_caixa"},
+        "PESO\n20.8\n");
+    row("text with a time stored into a date under DD/MM/RRRR",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, '15/12/2026 10:30')"},
+        "ERROR: ORA-01830: date format picture ends before converting entire input string");
+
+    // Numbers and dates beyond the server's are refused with its errors.
+    row("literal beyond the numbers", {"SELECT SYSDATE + 1e300 X FROM DUAL"},
+        "ERROR: ORA-01426: numeric overflow");
+    row("product beyond the numbers", {"SELECT 1e100 * 1e100 X FROM DUAL"},
+        "ERROR: ORA-01426: numeric overflow");
+    row("product beyond a double", {"SELECT 1e125 * 1e125 * 1e125 X FROM DUAL"},
+        "ERROR: ORA-01426: numeric overflow");
+    row("date past the year 9999", {"SELECT SYSDATE + 1e7 X FROM DUAL"},
+        "ERROR: ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    row("date past the year 9999 in a function",
+        {"SELECT TO_CHAR(SYSDATE + 1e7, 'YYYY') X FROM DUAL"},
+        "ERROR: ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    row("date past the year 9999 stored",
+        {fixture,
+         "INSERT INTO korva_pcp.teste_caixa (id, data_producao) VALUES (1, SYSDATE + 1e7)"},
+        "ERROR: ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    row("number beyond the numbers stored",
+        {"CREATE TABLE korva_pcp.teste_grande (n NUMBER)",
+         "INSERT INTO korva_pcp.teste_grande (n) VALUES (1e100 * 1e100)"},
+        "ERROR: ORA-01426: numeric overflow");
+
+    // Triggers that fill in values of the row being written.
+    const QString filled = QStringLiteral(
+        "CREATE TABLE korva_pcp.teste_gatilho (a NUMBER(3), b NUMBER, c VARCHAR2(5))");
+    row("trigger assigns values of the new row in order",
+        {filled,
+         "CREATE TRIGGER korva_pcp.tg_teste BEFORE INSERT ON korva_pcp.teste_gatilho FOR EACH ROW "
+         "WHEN (new.a IS NULL) BEGIN :new.a := 5.4; :new.b := :new.a + :new.b; END;",
+         "INSERT INTO korva_pcp.teste_gatilho (b) VALUES (10)",
+         "INSERT INTO korva_pcp.teste_gatilho (a, b) VALUES (1, 1)",
+         "SELECT a, b FROM korva_pcp.teste_gatilho ORDER BY a"},
+        "A\tB\n1\t1\n5\t15\n");
+    row("trigger value too long for its column",
+        {filled,
+         "CREATE TRIGGER korva_pcp.tg_teste BEFORE INSERT ON korva_pcp.teste_gatilho FOR EACH ROW "
+         "BEGIN :new.c := 'longo demais'; END;",
+         "INSERT INTO korva_pcp.teste_gatilho (a) VALUES (1)"},
+        "ERROR: ORA-12899: value too large for column \"KORVA_PCP\".\"TESTE_GATILHO\".\"C\" "
+        "(actual: 12, maximum: 5)");
+    row("new values cannot change after the row is written",
+        {filled,
+         "CREATE TRIGGER korva_pcp.tg_teste AFTER INSERT ON korva_pcp.teste_gatilho FOR EACH ROW "
+         "BEGIN :new.a := 1; END;"},
+        "ERROR: ORA-04084: cannot change NEW values for this trigger type");
+
+    // A text compared with a number or a date is converted as the server converts it.
+    const QString dated =
+        QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, peso, data_producao) VALUES "
+                       "(1, 20.8, TO_DATE('15/12/2026', 'DD/MM/YYYY'))");
+    const QString dated2 =
+        QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, peso, data_producao) VALUES "
+                       "(2, 3, TO_DATE('16/12/2026', 'DD/MM/YYYY'))");
+    row("number equal to a text with the decimal comma",
+        {fixture, dated, dated2, "SELECT id FROM korva_pcp.teste_caixa WHERE peso = '20,8'"},
+        "ID\n1\n");
+    row("text on the left of the comparison",
+        {fixture, dated, dated2, "SELECT id FROM korva_pcp.teste_caixa WHERE '3' = peso"},
+        "ID\n2\n");
+    row("date equal to a text in the session's format",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = '15/12/2026'"},
+        "ID\n1\n");
+    row("date ordered against a text",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao > '15/12/2026'"},
+        "ID\n2\n");
+    row("number in a list of texts",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE peso IN ('20,8', '7') ORDER BY id"},
+        "ID\n1\n");
+    row("text in a list of numbers", {"SELECT 1 X FROM DUAL WHERE '2,5' IN (2.5, 3)"}, "X\n1\n");
+    row("number between texts",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE peso NOT BETWEEN '2,5' AND '3,5'"},
+        "ID\n1\n");
+    row("date between texts",
+        {fixture, dated, dated2,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao BETWEEN '16/12/2026' AND "
+         "'31/12/2026'"},
+        "ID\n2\n");
+    row("computed column of a query compared with a text",
+        {fixture, dated, dated2,
+         "SELECT * FROM (SELECT id, peso * 2 DOBRO FROM korva_pcp.teste_caixa) WHERE DOBRO = "
+         "'41,6'"},
+        "ID\tDOBRO\n1\t41.6\n");
+    row("number compared with a text that is no number",
+        {fixture, dated, "SELECT id FROM korva_pcp.teste_caixa WHERE peso = 'vinte'"},
+        "ERROR: ORA-01722: invalid number");
+    row("date compared with a text that is no date",
+        {fixture, dated, "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = 'amanhã'"},
+        "ERROR: ORA-01858: a non-numeric character was found where a numeric was expected");
+    row("date compared with a text with a time",
+        {fixture, dated,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = '15/12/2026 10:00'"},
+        "ERROR: ORA-01830: date format picture ends before converting entire input string");
+    row("date compared with a text that does not match the format",
+        {fixture, dated,
+         "SELECT id FROM korva_pcp.teste_caixa WHERE data_producao = '15-12-2026x'"},
+        "ERROR: ORA-01830: date format picture ends before converting entire input string");
 }
 
 void TestDialect::statements() {
@@ -288,6 +511,7 @@ void TestDialect::blockExceptionHandler() {
     s.exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id) VALUES (1)"));
     // The handler runs on the block's work; the re-raised failure then undoes that work, while
     // the package variable keeps what the handler assigned (package state is no data).
+    // The handler runs after the block's work is undone, then the failure goes on.
     const QString block =
         QStringLiteral("BEGIN korva_pcp.pkg_lote_entrada.v_cancelando_impressao := 1; "
                        "DELETE korva_pcp.teste_caixa WHERE id = 1; INSERT INTO "
@@ -321,22 +545,22 @@ void TestDialect::blocksHaveTheServersMeaning_data() {
         QTest::newRow(name) << block << insideTransaction << QString::fromLatin1(error)
                             << QString::fromLatin1(ids);
     };
-    row("unhandled error undoes the whole block", "INSERT 1; INSERT 2; INSERT 1;", false, "UNIQUE",
+    row("unhandled error undoes the whole block", "INSERT 1; INSERT 2; INSERT 1;", false, "ORA-00001",
         "");
     row("handled error keeps the statements before it",
         "INSERT 1; INSERT 2; INSERT 1; EXCEPTION WHEN OTHERS THEN NULL;", false, "", "1,2");
     row("handled error keeps the handler's work",
         "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN INSERT 3;", false, "", "1,3");
     row("re-raised error undoes the handler's work too",
-        "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN INSERT 3; RAISE;", false, "UNIQUE", "");
+        "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN INSERT 3; RAISE;", false, "ORA-00001", "");
     row("ROLLBACK undoes the work before it", "INSERT 1; ROLLBACK; INSERT 2;", false, "", "2");
     row("ROLLBACK in the handler", "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN ROLLBACK;",
         false, "", "");
     row("COMMIT keeps the work before a later failure", "INSERT 1; COMMIT; INSERT 2; INSERT 2;",
-        false, "UNIQUE", "1");
+        false, "ORA-00001", "1");
     row("handled error inside a transaction",
         "INSERT 1; INSERT 1; EXCEPTION WHEN OTHERS THEN NULL;", true, "", "1");
-    row("unhandled error inside a transaction", "INSERT 1; INSERT 1;", true, "UNIQUE", "");
+    row("unhandled error inside a transaction", "INSERT 1; INSERT 1;", true, "ORA-00001", "");
     row("ROLLBACK refused inside a transaction", "INSERT 1; ROLLBACK;", true,
         "ROLLBACK inside a block is not allowed", "");
     row("COMMIT refused inside a transaction", "INSERT 1; EXCEPTION WHEN OTHERS THEN COMMIT;", true,
@@ -419,6 +643,15 @@ void TestDialect::unsupportedIsRefusedClearly_data() {
                                     << "ORA-00933";
     QTest::newRow("unterminated text") << "SELECT 'abc FROM DUAL"
                                        << "ORA-01756";
+    QTest::newRow("natural join with a condition")
+        << "SELECT 1 FROM korva.korva_session a NATURAL JOIN korva.korva_session b USING (name)"
+        << "ORA-00933";
+    QTest::newRow("bind variable in a trigger")
+        << "CREATE TRIGGER korva.tg_x BEFORE DELETE ON korva.korva_session FOR EACH ROW BEGIN "
+           "DELETE korva.korva_session WHERE name = :nome; END;"
+        << "PLS-00049: bad bind variable 'NOME'";
+    QTest::newRow("NUL in a literal")
+        << QStringLiteral("SELECT 'a") + QChar(0) + QStringLiteral("b' FROM DUAL") << "ORA-00911";
     QTest::newRow("nested too deeply")
         << QStringLiteral("SELECT %1 1 %2 FROM DUAL")
                .arg(QString(5000, QLatin1Char('(')), QString(5000, QLatin1Char(')')))
@@ -438,6 +671,65 @@ void TestDialect::unsupportedIsRefusedClearly() {
     } catch (const DatabaseError& e) {
         QVERIFY2(e.message().contains(mentions), qPrintable(e.message()));
     }
+}
+
+void TestDialect::errorsNameObjectsAsWritten_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char* name, QStringList statements, const char* message) {
+        QTest::newRow(name) << statements << QString::fromUtf8(message);
+    };
+    const QString fixture = QString::fromLatin1(kFixture);
+    row("unknown column", {"SELECT id_x FROM korva_pcp.segunda_via"},
+        "ORA-00904: \"ID_X\": invalid identifier");
+    row("unknown column of an alias", {"SELECT s.id_x FROM korva_pcp.segunda_via s"},
+        "ORA-00904: \"S\".\"ID_X\": invalid identifier");
+    row("unknown column of a qualified table",
+        {"SELECT korva_pcp.segunda_via.id_x FROM korva_pcp.segunda_via"},
+        "ORA-00904: \"KORVA_PCP\".\"SEGUNDA_VIA\".\"ID_X\": invalid identifier");
+    row("unknown member of a package", {"SELECT korva.pkg_korva.nao_existe(1) FROM DUAL"},
+        "ORA-00904: \"KORVA\".\"PKG_KORVA\".\"NAO_EXISTE\": invalid identifier");
+    row("unknown column of an insert", {"INSERT INTO korva_pcp.segunda_via (id_x) VALUES (1)"},
+        "ORA-00904: \"ID_X\": invalid identifier");
+    row("unknown table", {"SELECT 1 FROM korva_pcp.nao_existe"},
+        "ORA-00942: table or view does not exist");
+    row("unknown table in DML", {"DELETE korva_pcp.nao_existe WHERE 1 = 1"},
+        "ORA-00942: table or view does not exist");
+    row("primary key names its constraint",
+        {"INSERT INTO korva.mensagem_erro (chave, mensagem) VALUES ('A', 'x')",
+         "INSERT INTO korva.mensagem_erro (chave, mensagem) VALUES ('A', 'y')"},
+        "ORA-00001: unique constraint (KORVA.PK_MENSAGEM_ERRO) violated");
+    row("unique index names itself",
+        {"INSERT INTO korva_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa) VALUES (1, 'AP1')",
+         "INSERT INTO korva_pcp.pre_etiqueta (id_pre_etiqueta, id_alfa) VALUES (2, 'AP1')"},
+        "ORA-00001: unique constraint (KORVA_PCP.UK_PRE_ETIQUETA_ID_ALFA) violated");
+    row("missing value names the column",
+        {"INSERT INTO korva.mensagem_erro (mensagem) VALUES ('x')"},
+        "ORA-01400: cannot insert NULL into (\"KORVA\".\"MENSAGEM_ERRO\".\"CHAVE\")");
+    row("existing table", {"CREATE TABLE korva_pcp.segunda_via (x NUMBER)"},
+        "ORA-00955: name is already used by an existing object");
+    row("sequence not yet used", {"SELECT korva_pcp.sq_segunda_via.currval FROM DUAL"},
+        "ORA-08002: sequence KORVA_PCP.SQ_SEGUNDA_VIA.CURRVAL is not yet defined in this "
+        "session");
+    row("ambiguous column",
+        {fixture, "SELECT id FROM korva_pcp.teste_caixa a JOIN korva_pcp.teste_caixa b ON 1 = 1"},
+        "ORA-00918: column ambiguously defined");
+    row("compound query with other columns", {"SELECT 1, 2 FROM DUAL UNION SELECT 1 FROM DUAL"},
+        "ORA-01789: query block has incorrect number of result columns");
+    row("too many values", {"INSERT INTO korva.mensagem_erro (chave) VALUES ('a', 'b')"},
+        "ORA-00913: too many values");
+    row("named check constraint",
+        {"CREATE TABLE korva_pcp.teste_check (n NUMBER, CONSTRAINT ck_teste_positivo CHECK (n > "
+         "0))",
+         "INSERT INTO korva_pcp.teste_check (n) VALUES (-1)"},
+        "ORA-02290: check constraint (KORVA_PCP.CK_TESTE_POSITIVO) violated");
+}
+
+void TestDialect::errorsNameObjectsAsWritten() {
+    QFETCH(QStringList, statements);
+    QFETCH(QString, message);
+    PlantFixture plant;
+    QCOMPARE(runAll(plant.session(), statements), QStringLiteral("ERROR: ") + message);
 }
 
 void TestDialect::scalarSubqueryWithTwoRowsFails() {
@@ -485,6 +777,63 @@ void TestDialect::emptyTextParameterIsNull() {
                  .toLongLong(),
              1);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, s.scalar(QStringLiteral("SELECT :missing FROM DUAL")));
+}
+
+// Bound values are converted, rounded and checked as literals are.
+void TestDialect::boundValuesMeetTheColumns() {
+    PlantFixture plant;
+    Session& s = plant.session();
+    s.exec(QString::fromLatin1(kFixture));
+    const QString insert =
+        QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, descricao, peso, data_producao) "
+                       "VALUES (:id, :descricao, :peso, :data)");
+    s.exec(insert, {{QStringLiteral("id"), 1},
+                    {QStringLiteral("descricao"), QStringLiteral("caixa")},
+                    {QStringLiteral("peso"), 20.8004},
+                    {QStringLiteral("data"), QStringLiteral("15/12/2026")}});
+    s.exec(insert, {{QStringLiteral("id"), QStringLiteral("2")},
+                    {QStringLiteral("descricao"), QString(40, QChar(0xE7))},
+                    {QStringLiteral("peso"), QStringLiteral("3,0006")},
+                    {QStringLiteral("data"), QDateTime(QDate(2026, 12, 16), QTime(8, 0))}});
+    QCOMPARE(rowsText(s.select(QStringLiteral(
+                 "SELECT id, peso, data_producao FROM korva_pcp.teste_caixa ORDER BY id"))),
+             QStringLiteral("ID\tPESO\tDATA_PRODUCAO\n1\t20.8\t15/12/2026 00:00:00\n"
+                            "2\t3.001\t16/12/2026 08:00:00\n"));
+    const QString byWeight =
+        QStringLiteral("SELECT id FROM korva_pcp.teste_caixa WHERE peso = :peso");
+    QCOMPARE(s.scalar(byWeight, {{QStringLiteral("peso"), QStringLiteral("20,8")}}).toLongLong(),
+             1);
+    QCOMPARE(s.scalar(byWeight, {{QStringLiteral("peso"), 3.001}}).toLongLong(), 2);
+    QCOMPARE(
+        s.scalar(QStringLiteral("SELECT id FROM korva_pcp.teste_caixa WHERE data_producao < :d"),
+                 {{QStringLiteral("d"), QStringLiteral("16/12/2026")}})
+            .toLongLong(),
+        1);
+    auto failure = [&](const QString& sql, const Bindings& bindings) {
+        try {
+            s.exec(sql, bindings);
+        } catch (const DatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(
+        failure(insert, {{QStringLiteral("id"), 3},
+                         {QStringLiteral("descricao"), QString(41, QChar(0xE7))},
+                         {QStringLiteral("peso"), QVariant()},
+                         {QStringLiteral("data"), QVariant()}}),
+        QStringLiteral("ORA-12899: value too large for column "
+                       "\"KORVA_PCP\".\"TESTE_CAIXA\".\"DESCRICAO\" (actual: 41, maximum: 40)"));
+    QCOMPARE(
+        failure(insert, {{QStringLiteral("id"), 3},
+                         {QStringLiteral("descricao"), QVariant()},
+                         {QStringLiteral("peso"), 1e9},
+                         {QStringLiteral("data"), QVariant()}}),
+        QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
+    QCOMPARE(failure(byWeight, {{QStringLiteral("peso"), QStringLiteral("20.8.1")}}),
+             QStringLiteral("ORA-01722: invalid number"));
+    QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.teste_caixa")).toLongLong(),
+             2);
 }
 
 void TestDialect::dateColumnsAreTyped() {

@@ -500,6 +500,20 @@ private slots:
         row("division by zero", "ORA_DIV", {1, 0}, t("ORA-01476: divisor is equal to zero"));
         row("division null by zero", "ORA_DIV", {N, 0}, N);
         row("division bad text", "ORA_DIV", {t("x"), 1}, t("ORA-01722: invalid number"));
+        // Values far beyond the server's numbers are refused, never taken through an overflow.
+        const QVariant overflow = t("ORA-01426: numeric overflow");
+        row("power beyond the numbers", "POWER", {10, 400}, overflow);
+        row("division beyond the numbers", "ORA_DIV", {1e300, 1e-300}, overflow);
+        row("number text beyond the numbers", "TO_NUMBER", {t("1e400")}, overflow);
+        row("round to far places", "ROUND", {1.5, 1e300}, r(1.5));
+        row("round a huge number to whole tens", "ROUND", {1e300, -1}, r(1e300));
+        row("substr from far before", "SUBSTR", {t("abc"), -1e300}, N);
+        row("instr of a far occurrence", "INSTR", {t("abc"), t("b"), 1, 1e300}, i(0));
+        row("instr from far before", "INSTR", {t("abc"), t("b"), -1e300}, i(0));
+        row("chr of a huge code", "CHR", {1e300},
+            t("ORA-01428: argument '9223372036854775807' is out of range"));
+        row("huge number in a short format", "TO_CHAR", {1e125, t("999")}, t("####"));
+        row("huge number as text", "TO_CHAR", {1e300}, t("1E+300"));
     }
     void mathematics() { check(); }
 
@@ -525,6 +539,18 @@ private slots:
         row("hextoraw odd", "HEXTORAW", {t("abc")}, bytes("\x0a\xbc", 2));
         row("hextoraw invalid", "HEXTORAW", {t("4G")}, t("ORA-01465: invalid hex number"));
         row("rawtohex", "RAWTOHEX", {bytes("\x0a\xff", 2)}, t("0AFF"));
+        // Dates past the server's years are refused.
+        const QVariant badYear =
+            t("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+        row("add months past the year 9999", "ADD_MONTHS", {dt(9999, 12, 1), 1}, badYear);
+        row("add a huge number of months", "ADD_MONTHS", {dt(2024, 1, 1), 1e300}, badYear);
+        row("last day of a huge date", "LAST_DAY", {1e300}, badYear);
+        row("next day past the year 9999", "NEXT_DAY", {dt(9999, 12, 31), t("MONDAY")}, badYear);
+        row("round up past the year 9999", "ROUND", {dt(9999, 12, 31), t("YYYY")}, badYear);
+        row("trunc of a date past the year 9999", "TRUNC", {1e7, t("DD")}, badYear);
+        row("months between a huge date", "MONTHS_BETWEEN", {1e300, 0}, badYear);
+        row("date of a huge number", "TO_DATE", {1e300}, badYear);
+        row("huge number formatted as a date", "TO_CHAR", {1e300, t("DD")}, badYear);
     }
     void dates() { check(); }
 

@@ -85,17 +85,25 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QString>("statement");
         const QString d = QStringLiteral("DESCRICAO");
-        QTest::newRow("contains a quote") << d << 0 << 0 << "d'água" << QList<int>{6};
-        QTest::newRow("equal with a quote") << d << 3 << 2 << "O'BRIEN" << QList<int>{8};
+        QTest::newRow("contains a quote") << d << 0 << 0 << "d'água" << QList<int>{6} << linhas;
+        QTest::newRow("equal with a quote") << d << 3 << 2 << "O'BRIEN" << QList<int>{8} << linhas;
         QTest::newRow("starts, trimmed")
-            << d << 1 << 0 << "  linha 0 " << QList<int>{1, 2, 3, 4, 5};
-        QTest::newRow("ends, lower case") << d << 2 << 1 << "ÚSCULA" << QList<int>{7};
-        QTest::newRow("identical is exact") << d << 0 << 2 << "linha" << QList<int>{7};
+            << d << 1 << 0 << "  linha 0 " << QList<int>{1, 2, 3, 4, 5} << linhas;
+        QTest::newRow("ends, lower case") << d << 2 << 1 << "ÚSCULA" << QList<int>{7} << linhas;
+        QTest::newRow("identical is exact") << d << 0 << 2 << "linha" << QList<int>{7} << linhas;
         QTest::newRow("greater or equal")
-            << QStringLiteral("ID_LINHA_PRODUCAO") << 7 << 2 << "7" << QList<int>{7, 8};
-        QTest::newRow("different") << QStringLiteral("ATIVA") << 8 << 2 << "1" << QList<int>{5, 8};
-        QTest::newRow("injection is a value") << d << 0 << 0 << "x' OR '1'='1" << QList<int>{};
+            << QStringLiteral("ID_LINHA_PRODUCAO") << 7 << 2 << "7" << QList<int>{7, 8} << linhas;
+        QTest::newRow("different")
+            << QStringLiteral("ATIVA") << 8 << 2 << "1" << QList<int>{5, 8} << linhas;
+        QTest::newRow("injection is a value")
+            << d << 0 << 0 << "x' OR '1'='1" << QList<int>{} << linhas;
+        // A computed column holds numbers: the typed text is read with the decimal comma.
+        QTest::newRow("equal to a decimal on a computed column")
+            << QStringLiteral("METADE") << 3 << 2 << "2,5" << QList<int>{5}
+            << QStringLiteral("select id_linha_producao, descricao, id_linha_producao / 2 metade "
+                              "from korva_pcp.linha_producao");
     }
     void searchPredicates() {
         QFETCH(QString, column);
@@ -103,6 +111,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, value);
         QFETCH(QList<int>, ids);
+        QFETCH(QString, statement);
         TF_PesquisaGlobal2 dialog;
         bool searched = false;
         const auto modal1 = OnModal([&](QWidget*) {
@@ -121,7 +130,7 @@ private slots:
             searched = true;
             dialog.B_Cancela->click();
         });
-        QVERIFY(dialog.Open(linhas, 1, 2, 1, pgWordSearch).isNull());
+        QVERIFY(dialog.Open(statement, 1, 2, 1, pgWordSearch).isNull());
         QVERIFY(searched);
         QCOMPARE(
             PlantDatabase::Scalar(QStringLiteral("select count(*) from korva_pcp.linha_producao"))
@@ -138,7 +147,7 @@ private slots:
             QVERIFY(sql.contains(QStringLiteral("/* Clausula WHERE */")));
             QVERIFY(sql.contains(QStringLiteral("/* Clausula ORDER BY */")));
             QVERIFY(dialog.PanelPesquisa->isVisible());
-            QVERIFY(dialog.E_Valor->hasFocus());
+            QTRY_VERIFY(dialog.E_Valor->hasFocus()); // once the window is active
             QCOMPARE(dialog.CB_Campo->count(), 3);
             QCOMPARE(dialog.CB_Campo->currentText(), QStringLiteral("DESCRICAO"));
             QCOMPARE(dialog.CB_Operador->currentText(), QStringLiteral("Finalizado"));
@@ -159,7 +168,7 @@ private slots:
         const auto modal3 = OnModal([&](QWidget*) {
             QVERIFY(!dialog.PanelPesquisa->isVisible());
             QVERIFY(!dialog.A_Pesquisa->isEnabled());
-            QVERIFY(dialog.Grid->hasFocus());
+            QTRY_VERIFY(dialog.Grid->hasFocus());
             QTest::keyClick(dialog.Grid, Qt::Key_Escape);
         });
         QVERIFY(dialog.Open(linhas, 1, 2, 1, pgSingle).isNull());

@@ -71,6 +71,7 @@ private slots:
     void layoutUseAndScalePort();
     void lotLedger();
     void boxDeletionRecordsTheReason();
+    void secondCopyTakesItsKeyFromTheSequence();
     void orderState_data();
     void orderState();
     void orderVisibleInShift_data();
@@ -472,6 +473,39 @@ void TestStoredUnits::boxDeletionRecordsTheReason() {
     removed.Next();
     QCOMPARE(removed.FieldByName(QStringLiteral("CANCELAMENTO_IMPRESSAO")).AsInteger(), 0);
     QVERIFY(removed.FieldByName(QStringLiteral("MOTIVO")).IsNull());
+}
+
+void TestStoredUnits::secondCopyTakesItsKeyFromTheSequence() {
+    const QString copy = QStringLiteral(
+        "INSERT INTO korva_pcp.segunda_via (id_lote_entrada, id_motivo_segunda_via, estacao) "
+        "VALUES (900, 1, 'DEMO-ESTACAO')");
+    exec(copy);
+    exec(copy);
+    const QVariant last =
+        value(QStringLiteral("SELECT korva_pcp.sq_segunda_via.CURRVAL FROM DUAL"));
+    QVERIFY(!last.isNull());
+    // A key given by the statement is kept, and a Null key is taken from the sequence too.
+    exec(QStringLiteral("INSERT INTO korva_pcp.segunda_via (id_segunda_via, id_lote_entrada) "
+                        "VALUES (77, 900)"));
+    exec(QStringLiteral("INSERT INTO korva_pcp.segunda_via (id_segunda_via, id_lote_entrada) "
+                        "VALUES (NULL, 900)"));
+    Query copies;
+    copies.SetSQL(QStringLiteral("SELECT id_segunda_via, estacao FROM korva_pcp.segunda_via "
+                                 "WHERE id_lote_entrada = 900 ORDER BY id_segunda_via"));
+    copies.Open();
+    QCOMPARE(copies.RecordCount(), 4);
+    QCOMPARE(copies.FieldByName(QStringLiteral("ID_SEGUNDA_VIA")).AsInteger(), 77);
+    copies.Next();
+    QCOMPARE(copies.FieldByName(QStringLiteral("ID_SEGUNDA_VIA")).AsLargeInt(),
+             last.toLongLong() - 1);
+    QCOMPARE(copies.FieldByName(QStringLiteral("ESTACAO")).AsString(),
+             QStringLiteral("DEMO-ESTACAO"));
+    copies.Next();
+    QCOMPARE(copies.FieldByName(QStringLiteral("ID_SEGUNDA_VIA")).AsLargeInt(), last.toLongLong());
+    copies.Next();
+    QCOMPARE(copies.FieldByName(QStringLiteral("ID_SEGUNDA_VIA")).AsLargeInt(),
+             last.toLongLong() + 1);
+    exec(QStringLiteral("DELETE korva_pcp.segunda_via WHERE id_lote_entrada = 900"));
 }
 
 void TestStoredUnits::orderState_data() {

@@ -131,15 +131,16 @@ void TestPlantdb::errorsGoToStandardErrorWithAFailingExit() {
                              QStringLiteral("SELECT * FROM korva.nao_existe")});
     QCOMPARE(bad.code, 1);
     QCOMPARE(bad.out, QStringLiteral("1\n1\n"));
-    QVERIFY(bad.err.contains(QLatin1String("KORVA__NAO_EXISTE")) ||
-            bad.err.contains(QLatin1String("no such table")));
+    QVERIFY2(bad.err.contains(QLatin1String("ORA-00942: table or view does not exist")),
+             qPrintable(bad.err));
+    QVERIFY2(!bad.err.contains(QLatin1String("KORVA__")), qPrintable(bad.err));
     QCOMPARE(plantdb({QStringLiteral("--db"), db, QStringLiteral("frobnicate")}).code, 2);
-    // A date beyond any calendar prints as nothing.
+    // A date moved beyond any number the server holds is refused as the server refuses it.
     const Run far = plantdb(dbArgs(
         db, {QStringLiteral("sql"),
              QStringLiteral("SELECT TO_DATE('01/01/2000', 'DD/MM/YYYY') + 1e300 D FROM DUAL")}));
-    QCOMPARE(far.code, 0);
-    QCOMPARE(far.out, QStringLiteral("D\n\n"));
+    QCOMPARE(far.code, 1);
+    QVERIFY2(far.err.contains(QLatin1String("ORA-01426")), qPrintable(far.err));
 }
 
 void TestPlantdb::interruptedInitLeavesNothingHalfMade() {

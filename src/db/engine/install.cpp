@@ -3,8 +3,10 @@
 // and every stored unit of the schema.
 
 #include "../datetime.h"
+#include "conversions.h"
 #include "internal.h"
 #include "oracle_functions.h"
+#include "server_errors.h"
 #include "session.h"
 #include "stored_units.h"
 #include "translator.h"
@@ -156,6 +158,7 @@ struct Installation {
     int references = 1;
 };
 
+// Guards the installations and is held through a whole install or uninstall.
 QMutex installationsMutex;
 std::unordered_map<sqlite3*, std::unique_ptr<Installation>>& installations() {
     static std::unordered_map<sqlite3*, std::unique_ptr<Installation>> map;
@@ -226,7 +229,7 @@ void callCurrval(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (value.isNull())
             throw DatabaseError(
                 QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
-                    .arg(name));
+                    .arg(publicNames(name)));
         return value;
     });
 }
@@ -236,64 +239,140 @@ void callPackageVariable(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] { return data->session->packageVariable(argumentValue(argv[0]).toString()); });
 }
 
-const OracleFunction* dialectFunction(const char* name) {
-    for (const OracleFunction& f : oracleFunctions()) {
-        if (qstrcmp(f.name, name) == 0)
-            return &f;
-    }
-    return nullptr;
+// The session's language settings for reading a text; other values need none (reading them
+// after every write would cost a statement per call).
+Nls textNls(FunctionData* data, sqlite3_value* value) {
+    return sqlite3_value_type(value) == SQLITE_TEXT ? contextOf(data).nls : Nls();
 }
 
-// A value stored into a DATE column: text is read with the session's date format (a time of
-// day after the date is accepted), numbers are date-time numbers already.
+// The powers of ten that a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A value stored into a DATE column or compared with a date.
 void callAsDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
-    guarded(ctx, [&]() -> QVariant {
-        const QVariant value = argumentValue(argv[0]);
-        if (value.isNull() || value.typeId() != QMetaType::QString)
-            return value;
-        static const OracleFunction* toDate = dialectFunction("TO_DATE");
-        if (!toDate)
-            throw DatabaseError(QStringLiteral(
-                "ORA-01858: a non-numeric character was found where a numeric was expected"));
-        const FunctionContext fc = contextOf(data);
-        try {
-            return toDate->fn(fc, {value, fc.nls.dateFormat});
-        } catch (const DatabaseError&) {
-            for (const char* format :
-                 {"DD/MM/YYYY HH24:MI:SS", "DD/MM/YYYY HH24:MI", "DD/MM/YYYY"}) {
-                try {
-                    return toDate->fn(fc, {value, QString::fromLatin1(format)});
-                } catch (const DatabaseError&) {
-                }
-            }
-            throw;
+    guarded(ctx, [&] { return implicitDate(argumentValue(argv[0]), textNls(data, argv[0])); });
+}
+
+// A value stored into a NUMBER column or compared with a number.
+void callAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER:
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    case SQLITE_FLOAT:
+        if (std::fabs(sqlite3_value_double(argv[0])) < kNumberLimit) { // and not NaN
+            sqlite3_result_value(ctx, argv[0]);
+            return;
         }
+        break;
+    default:
+        break;
+    }
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] { return implicitNumber(argumentValue(argv[0]), textNls(data, argv[0])); });
+}
+
+void resultError(sqlite3_context* ctx, const QString& message) {
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
+}
+
+// ORA_STORE_NUMBER(value, precision, scale, column): a value stored into NUMBER(p,s).
+void callStoreNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int precision = sqlite3_value_int(argv[1]);
+    const int scale = sqlite3_value_int(argv[2]);
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_FLOAT: {
+        // A number that already has no more decimals than the scale and fits the precision
+        // is kept as it is.
+        const double v = sqlite3_value_double(argv[0]);
+        if (scale >= 0 && scale <= 15 && precision >= scale && precision - scale <= 22 &&
+            std::fabs(v) < kPowersOfTen[precision - scale]) {
+            const double scaled = v * kPowersOfTen[scale];
+            if (scaled == std::trunc(scaled) && std::fabs(scaled) < 1e15) {
+                sqlite3_result_value(ctx, argv[0]);
+                return;
+            }
+        }
+        break;
+    }
+    case SQLITE_INTEGER:
+        if (scale >= 0) {
+            // Whole numbers only need their digits counted.
+            const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+            quint64 magnitude = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+            int digits = 0;
+            for (; magnitude > 0; magnitude /= 10)
+                ++digits;
+            if (digits <= precision - scale)
+                sqlite3_result_value(ctx, argv[0]);
+            else
+                resultError(ctx, numberTooLarge());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
+    guarded(ctx, [&] {
+        return columnNumber(argumentValue(argv[0]), precision, scale, textNls(data, argv[0]));
     });
 }
 
-// A value stored into a NUMBER column: text is read with the session's decimal character.
-void callAsNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* data = static_cast<FunctionData*>(sqlite3_user_data(ctx));
-    guarded(ctx, [&]() -> QVariant {
-        const QVariant value = argumentValue(argv[0]);
-        if (value.isNull() || value.typeId() != QMetaType::QString)
-            return value;
-        const QString text = value.toString().trimmed();
-        const FunctionContext fc = contextOf(data);
-        QString plain = text;
-        if (fc.nls.decimal != QLatin1Char('.'))
-            plain.replace(fc.nls.decimal, QLatin1Char('.'));
-        bool ok = false;
-        double number = plain.toDouble(&ok);
-        if (!ok)
-            number = text.toDouble(&ok);
-        if (!ok)
-            throw DatabaseError(QStringLiteral("ORA-01722: invalid number"));
-        if (number == std::trunc(number) && std::fabs(number) < 9.2e18)
-            return QVariant(qint64(number));
-        return QVariant(number);
-    });
+// ORA_STORE_TEXT(value, length, column): a value stored into VARCHAR2(length) or CHAR(length),
+// whose characters are counted.
+void callStoreText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const sqlite3_int64 maximum = sqlite3_value_int64(argv[1]);
+    qint64 actual = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_TEXT: {
+        const int bytes = sqlite3_value_bytes(argv[0]);
+        if (bytes <= maximum) { // never more characters than bytes
+            sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+        const unsigned char* text = sqlite3_value_text(argv[0]);
+        for (int i = 0; i < bytes; ++i)
+            actual += (text[i] & 0xC0) != 0x80 ? 1 : 0;
+        break;
+    }
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        // Stored as the engine writes the number.
+        char buffer[64];
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
+            sqlite3_snprintf(sizeof buffer, buffer, "%lld", sqlite3_value_int64(argv[0]));
+        else
+            sqlite3_snprintf(sizeof buffer, buffer, "%!.15g", sqlite3_value_double(argv[0]));
+        actual = qint64(qstrlen(buffer));
+        break;
+    }
+    default:
+        actual = sqlite3_value_bytes(argv[0]);
+        break;
+    }
+    if (actual <= maximum) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const QString column =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+    resultError(ctx, valueTooLarge(column, actual, maximum));
 }
 
 void callRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -391,6 +470,17 @@ FunctionData* newData(Installation& inst, Session* session) {
     return inst.functionData.back().get();
 }
 
+// Removes the functions an installation registered.
+void removeFunctions(sqlite3* handle, const Installation& inst) {
+    for (const QString& entry : inst.registeredNames) {
+        const int slash = entry.lastIndexOf(QLatin1Char('/'));
+        const QByteArray name = entry.left(slash).toUtf8();
+        const int nArg = entry.mid(slash + 1).toInt();
+        sqlite3_create_function_v2(handle, name.constData(), nArg, SQLITE_UTF8, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
+    }
+}
+
 bool dialectPresent(sqlite3* handle) {
     sqlite3_stmt* stmt = nullptr;
     const bool present =
@@ -409,13 +499,14 @@ QByteArray passwordDigest(const QByteArray& salt, const QString& password) {
 }
 
 Session& install(sqlite3* handle) {
+    // Held to the end: a second install of the handle must find the first one finished, and an
+    // uninstall must not remove functions that an install is relying on.
     QMutexLocker lock(&installationsMutex);
     auto existing = installations().find(handle);
     if (existing != installations().end()) {
         ++existing->second->references;
         return *existing->second->session;
     }
-    lock.unlock();
 
     // Identifiers in double quotes are identifiers, never texts.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -429,74 +520,78 @@ Session& install(sqlite3* handle) {
     inst->session = std::make_unique<Session>(handle);
     Session* session = inst->session.get();
     session->setFunctionsOfAnotherCopy(present);
-    if (!present) {
-        for (const OracleFunction& f : oracleFunctions()) {
+    try {
+        if (!present) {
+            for (const OracleFunction& f : oracleFunctions()) {
+                FunctionData* data = newData(*inst, session);
+                data->function = &f;
+                const QString name = QString::fromLatin1(f.name);
+                // Exact argument counts take precedence over the engine's own functions of the
+                // same name; "any number" registers -1 as well.
+                const int last = f.maxArgs < 0 ? qMax(f.minArgs, 8) : f.maxArgs;
+                for (int n = f.minArgs; n <= last; ++n)
+                    registerFunction(handle, *inst, name, n, f.deterministic, callOracle, data);
+                if (f.maxArgs < 0)
+                    registerFunction(handle, *inst, name, -1, f.deterministic, callOracle, data);
+            }
+            for (const StoredUnit& unit : plantUnits().units()) {
+                if (!unit.isFunction)
+                    continue;
+                FunctionData* data = newData(*inst, session);
+                data->unit = &unit;
+                for (int n = unit.minArgs; n <= unit.maxArgs; ++n)
+                    registerFunction(handle, *inst, Translator::unitFunctionName(unit.name), n,
+                                     false, callUnit, data);
+            }
             FunctionData* data = newData(*inst, session);
-            data->function = &f;
-            const QString name = QString::fromLatin1(f.name);
-            // Exact argument counts take precedence over the engine's own functions of the
-            // same name; "any number" registers -1 as well.
-            const int last = f.maxArgs < 0 ? qMax(f.minArgs, 8) : f.maxArgs;
-            for (int n = f.minArgs; n <= last; ++n)
-                registerFunction(handle, *inst, name, n, f.deterministic, callOracle, data);
-            if (f.maxArgs < 0)
-                registerFunction(handle, *inst, name, -1, f.deterministic, callOracle, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_SYSDATE"), 0, false, callSysdate,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_USER"), 0, false, callUser, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_NEXTVAL"), 1, false, callNextval,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_CURRVAL"), 1, false, callCurrval,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_KEPT_STATE"), 1, false,
+                             callKeptState, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false,
+                             callPackageVariable, data);
+            registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);
+            registerFunction(handle, *inst, QStringLiteral("LIKE"), 3, true, callLike, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_RAISE"), 1, false, callRaise, data);
+            // The conversions of stored and compared values depend only on their arguments within
+            // one statement: the engine evaluates them once when their arguments are constants.
+            registerFunction(handle, *inst, QStringLiteral("ORA_AS_DATE"), 1, true, callAsDate,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_AS_NUMBER"), 1, true, callAsNumber,
+                             data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_STORE_NUMBER"), 4, true,
+                             callStoreNumber, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_STORE_TEXT"), 3, true,
+                             callStoreText, data);
+            registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId,
+                             data);
         }
-        for (const StoredUnit& unit : plantUnits().units()) {
-            if (!unit.isFunction)
-                continue;
-            FunctionData* data = newData(*inst, session);
-            data->unit = &unit;
-            for (int n = unit.minArgs; n <= unit.maxArgs; ++n)
-                registerFunction(handle, *inst, Translator::unitFunctionName(unit.name), n, false,
-                                 callUnit, data);
-        }
-        FunctionData* data = newData(*inst, session);
-        registerFunction(handle, *inst, QStringLiteral("ORA_SYSDATE"), 0, false, callSysdate, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_USER"), 0, false, callUser, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_NEXTVAL"), 1, false, callNextval, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_CURRVAL"), 1, false, callCurrval, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_KEPT_STATE"), 1, false, callKeptState,
-                         data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_PKGVAR"), 1, false, callPackageVariable,
-                         data);
-        registerFunction(handle, *inst, QStringLiteral("LIKE"), 2, true, callLike, data);
-        registerFunction(handle, *inst, QStringLiteral("LIKE"), 3, true, callLike, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_RAISE"), 1, false, callRaise, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_AS_DATE"), 1, false, callAsDate, data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_AS_NUMBER"), 1, false, callAsNumber,
-                         data);
-        registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId,
-                         data);
+        session->refreshSchema();
+    } catch (...) {
+        // Nothing of a failed installation stays on the handle.
+        removeFunctions(handle, *inst);
+        throw;
     }
-    session->refreshSchema();
     Session& result = *session;
-    lock.relock();
     installations()[handle] = std::move(inst);
     return result;
 }
 
 void uninstall(sqlite3* handle) {
-    std::unique_ptr<Installation> inst;
-    {
-        QMutexLocker lock(&installationsMutex);
-        auto it = installations().find(handle);
-        if (it == installations().end())
-            return;
-        if (--it->second->references > 0)
-            return;
-        inst = std::move(it->second);
-        installations().erase(it);
-    }
-    {
-        for (const QString& entry : std::as_const(inst->registeredNames)) {
-            const int slash = entry.lastIndexOf(QLatin1Char('/'));
-            const QByteArray name = entry.left(slash).toUtf8();
-            const int nArg = entry.mid(slash + 1).toInt();
-            sqlite3_create_function_v2(handle, name.constData(), nArg, SQLITE_UTF8, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr);
-        }
-    }
+    QMutexLocker lock(&installationsMutex);
+    auto it = installations().find(handle);
+    if (it == installations().end())
+        return;
+    if (--it->second->references > 0)
+        return;
+    const std::unique_ptr<Installation> inst = std::move(it->second);
+    installations().erase(it);
+    removeFunctions(handle, *inst);
     inst->session.reset();
 }
 

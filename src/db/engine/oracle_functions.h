@@ -20,6 +20,13 @@ struct FunctionContext {
     Nls nls;
 };
 
+// The server's numbers are below 1E126 in magnitude; a larger one is a numeric overflow.
+inline constexpr double kNumberLimit = 1e126;
+
+// Fails with ORA-01841 when a date-time number lies outside the server's years (-4713 to
+// 9999).
+void checkDateRange(double value);
+
 // A SQL function with the plant server's behaviour. Values are Null (invalid QVariant),
 // qint64, double, QString or QByteArray; dates are date-time numbers (days since 30/12/1899).
 // The empty text is Null: a function never returns an empty QString, it returns Null.

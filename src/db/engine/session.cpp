@@ -3,6 +3,8 @@
 #include "../datetime.h"
 #include "internal.h"
 #include "sequences.h"
+#include "oracle_functions.h"
+#include "server_errors.h"
 #include "stored_units.h"
 #include "translator.h"
 
@@ -80,7 +82,7 @@ QString engineMessage(sqlite3* handle) {
         return message;
     }
     default:
-        return message;
+        return serverMessage(handle, message);
     }
 }
 
@@ -148,8 +150,13 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(serverDouble(sqlite3_column_double(stmt, column)));
+    case SQLITE_FLOAT: {
+        // Arithmetic the server's numbers cannot hold (1E308 * 10) is a numeric overflow.
+        const double value = sqlite3_column_double(stmt, column);
+        if (!(std::fabs(value) < kNumberLimit))
+            throw DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
+        return QVariant(serverDouble(value));
+    }
     case SQLITE_TEXT: {
         const int size = sqlite3_column_bytes(stmt, column);
         if (size == 0)
@@ -218,7 +225,7 @@ public:
                                SQLITE_PREPARE_PERSISTENT, &stmt_, &tail) != SQLITE_OK) {
             const QString message = engineMessage(handle);
             sqlite3_finalize(stmt_);
-            throw DatabaseError(message);
+            throw DatabaseError(serverMessage(handle, message));
         }
         if (!stmt_)
             throw DatabaseError(
@@ -326,8 +333,13 @@ Rows stepAll(Borrowed& borrowed, const Translation* tr) {
             throwEngineError(handle);
         QVariantList row;
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns; ++c) {
             row.append(columnValue(stmt, c));
+            // Date arithmetic past the server's years (SYSDATE + 1E7) is refused.
+            if (rows.types.at(c) == FieldType::DateTime && !row.last().isNull() &&
+                row.last().typeId() != QMetaType::QString)
+                checkDateRange(row.last().toDouble());
+        }
         rows.rows.append(std::move(row));
     }
     if (rows.isQuery) {
@@ -386,9 +398,15 @@ std::shared_ptr<const Translation> Session::translate(const QString& sql) {
     return tr;
 }
 
+const SchemaInfo& Session::schema() {
+    if (d->schemaStale)
+        refreshSchema();
+    return d->translator.schema();
+}
+
 void Session::refreshSchema() {
     SchemaInfo info;
-    QHash<QString, bool> dateEverywhere;
+    QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1
     {
         Borrowed tables(
             *d, handle_,
@@ -416,26 +434,29 @@ void Session::refreshSchema() {
                 const QByteArray type =
                     QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
                         .toUpper();
-                const bool isDate = type.startsWith("DATE");
-                const FieldType fieldType = declaredType(type.constData());
+                const ColumnKind kind = type.startsWith("DATE") ? ColumnKind::Date
+                                        : declaredType(type.constData()) == FieldType::Float
+                                            ? ColumnKind::Number
+                                            : ColumnKind::Other;
                 info.columnNames.insert(
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-                info.columns[table].append({column, isDate ? ColumnKind::Date
-                                                    : fieldType == FieldType::Float
-                                                        ? ColumnKind::Number
-                                                        : ColumnKind::Other});
-                auto it = dateEverywhere.find(column);
-                if (it == dateEverywhere.end())
-                    dateEverywhere.insert(column, isDate);
-                else
-                    *it = *it && isDate;
+                info.columns[table].append(
+                    ColumnInfo::declared(column, kind, QString::fromLatin1(type)));
+                auto it = kindEverywhere.find(column);
+                if (it == kindEverywhere.end())
+                    kindEverywhere.insert(column, int(kind));
+                else if (*it != int(kind))
+                    *it = -1;
             }
             sqlite3_finalize(stmt);
         }
     }
-    for (auto it = dateEverywhere.constBegin(); it != dateEverywhere.constEnd(); ++it)
-        if (it.value())
+    for (auto it = kindEverywhere.constBegin(); it != kindEverywhere.constEnd(); ++it) {
+        if (it.value() == int(ColumnKind::Date))
             info.dateColumns.insert(it.key());
+        else if (it.value() == int(ColumnKind::Number))
+            info.numberColumns.insert(it.key());
+    }
     d->translator.setSchema(std::move(info));
     d->schemaStale = false;
     d->translations.clear();
@@ -743,8 +764,12 @@ void Session::setPackageVariable(const QString& name, const QVariant& value) {
 }
 
 void execOrThrow(sqlite3* handle, const QString& sql) {
-    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwEngineError(handle);
+    char* error = nullptr;
+    if (sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
+        sqlite3_free(error);
+        throw DatabaseError(serverMessage(handle, message));
+    }
 }
 
 Savepoint::Savepoint(Session& session, const QString& name) : session_(session), name_(name) {

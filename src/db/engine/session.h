@@ -17,6 +17,7 @@ namespace db::engine {
 
 class Translator;
 struct Translation;
+struct SchemaInfo;
 
 // What a statement run through the engine gave back.
 struct Rows {
@@ -89,6 +90,8 @@ public:
     std::shared_ptr<const Translation> translate(const QString& sql);
     // Re-reads the schema and drops cached translations and statements (after DDL).
     void refreshSchema();
+    // What the session's translator knows of the database (read again after DDL).
+    const SchemaInfo& schema();
 
     // The Session installed on a handle by this program, or nullptr.
     static Session* of(sqlite3* handle);

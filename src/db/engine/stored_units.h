@@ -19,6 +19,10 @@ struct StoredUnit {
     int minArgs = 0;
     int maxArgs = 0;
     std::function<QVariant(Session&, const QVariantList&)> body;
+    // What a function returns, as far as the statements that call it care: a number compared
+    // with a text converts the text to a number.
+    enum class Result { Other, Number };
+    Result result = Result::Other;
 };
 
 // A package variable (e.g. "KORVA_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO"): per session,

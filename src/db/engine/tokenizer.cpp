@@ -32,6 +32,9 @@ QVector<Token> tokenize(const QString& sql) {
         tokens.append(std::move(t));
         space = false;
     };
+    // The engine reads a statement up to its first NUL: none may hide anywhere in it.
+    if (sql.contains(QChar(0)))
+        throw DatabaseError(QStringLiteral("ORA-00911: invalid character"));
     while (i < n) {
         const QChar c = sql.at(i);
         if (c.isSpace()) {

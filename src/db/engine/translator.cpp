@@ -1,24 +1,14 @@
 #include "translator.h"
 
 #include "../database_error.h"
-#include "../datetime.h"
-#include "oracle_functions.h"
-#include "stored_units.h"
+#include "parser.h"
+#include "server_errors.h"
 
-#include <QDate>
+#include <algorithm>
 
 namespace db::engine {
 
-namespace {
-
-enum class Type { Unknown, Number, Text, Date, Bool };
-
-struct Expr {
-    QString sql;
-    Type type = Type::Unknown;
-    QStringList concatArgs; // set while the expression is an unfinished || chain
-    bool columnRef = false; // a plain column reference (keeps its own name as heading)
-};
+namespace dialect {
 
 const QSet<QString>& reservedAfterExpression() {
     // Words that end an expression or a table reference and can never be an alias.
@@ -72,251 +62,6 @@ const QHash<QString, const OracleFunction*>& dialectFunctions() {
     }();
     return map;
 }
-
-QString quoteIdent(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QString quoteString(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
-
-class Parser {
-public:
-    Parser(const QVector<Token>& tokens, const UnitRegistry& units, const SchemaInfo& schema)
-        : t_(tokens), units_(units), schema_(schema) {}
-
-    Translation statement();
-
-private:
-    // --- token helpers ------------------------------------------------------------------
-    const Token& cur() const { return t_.at(p_); }
-    const Token& peek(int k = 1) const { return t_.at(qMin(p_ + k, int(t_.size()) - 1)); }
-    bool atEnd() const { return cur().type == Token::End; }
-    void advance() {
-        if (!atEnd())
-            ++p_;
-    }
-    bool acceptWord(const char* w) {
-        if (cur().word(w)) {
-            advance();
-            return true;
-        }
-        return false;
-    }
-    bool acceptSym(const char* s) {
-        if (cur().sym(s)) {
-            advance();
-            return true;
-        }
-        return false;
-    }
-    void expectWord(const char* w) {
-        if (!acceptWord(w))
-            failExpected(QString::fromLatin1(w));
-    }
-    void expectSym(const char* s) {
-        if (!acceptSym(s))
-            failExpected(QString::fromLatin1(s));
-    }
-    [[noreturn]] void fail(const QString& message) const { throw DatabaseError(message); }
-    [[noreturn]] void failExpected(const QString& what) const {
-        const QString near = atEnd() ? QStringLiteral("end of statement") : cur().raw;
-        fail(QStringLiteral(
-                 "ORA-00900: invalid SQL statement: expected %1 near \"%2\" (position %3)")
-                 .arg(what, near)
-                 .arg(cur().pos + 1));
-    }
-    [[noreturn]] void unsupported(const QString& what) const {
-        fail(
-            QStringLiteral("Statement not supported by the embedded plant database: %1").arg(what));
-    }
-
-    QString param(const QString& name) {
-        int index = params_.indexOf(name);
-        if (index < 0) {
-            params_.append(name);
-            index = params_.size() - 1;
-        }
-        return QStringLiteral("?%1").arg(index + 1);
-    }
-
-    // --- names ----------------------------------------------------------------------------
-    struct NamePart {
-        QString text;
-        bool quoted;
-    };
-    bool atNameStart() const { return cur().type == Token::Word || cur().type == Token::Quoted; }
-    QVector<NamePart> dottedName() {
-        QVector<NamePart> parts;
-        if (!atNameStart())
-            failExpected(QStringLiteral("a name"));
-        parts.append({cur().text, cur().type == Token::Quoted});
-        advance();
-        while (cur().sym(".") && (peek().type == Token::Word || peek().type == Token::Quoted)) {
-            advance();
-            parts.append({cur().text, cur().type == Token::Quoted});
-            advance();
-        }
-        return parts;
-    }
-    static QString joined(const QVector<NamePart>& parts, int from = 0, int count = -1) {
-        QStringList list;
-        const int end = count < 0 ? parts.size() : from + count;
-        for (int i = from; i < end; ++i)
-            list.append(parts.at(i).text.toUpper());
-        return list.join(QLatin1Char('.'));
-    }
-    static bool isSchema(const NamePart& part) {
-        return Translator::schemas().contains(part.text.toUpper());
-    }
-    // A table, view, index, trigger or sequence name as stored.
-    QString objectName(const QVector<NamePart>& parts) const {
-        if (parts.size() == 2 && isSchema(parts.at(0)))
-            return Translator::storedName(parts.at(0).text, parts.at(1).text);
-        if (parts.size() == 1) {
-            const QString name = parts.at(0).text.toUpper();
-            if (!schema_.tables.contains(name)) {
-                // An unqualified name resolves to the one schema that has it.
-                QString found;
-                for (const QString& s : Translator::schemas()) {
-                    const QString candidate = Translator::storedName(s, name);
-                    if (schema_.tables.contains(candidate)) {
-                        if (!found.isEmpty())
-                            return name;
-                        found = candidate;
-                    }
-                }
-                if (!found.isEmpty())
-                    return found;
-            }
-            return name;
-        }
-        fail(QStringLiteral("ORA-00903: invalid table name: %1").arg(joined(parts)));
-    }
-    QString tableName() { return quoteIdent(objectName(dottedName())); }
-
-    // --- statements -------------------------------------------------------------------------
-    Translation query(bool topLevel);
-    QString queryText(bool topLevel, QVector<bool>* dates, bool scalar = false);
-    struct Term {
-        QString sql;       // the whole term
-        QString head;      // "SELECT " or "SELECT DISTINCT "
-        QString items;     // the select list
-        QString firstExpr; // the first item's expression, without its alias
-        QString rest;      // " FROM ... WHERE ... GROUP BY ... HAVING ..."
-        int itemCount = 0;
-        bool plain = false; // no DISTINCT, GROUP BY, HAVING, aggregate or window function
-    };
-    Term queryTerm(bool topLevel, QVector<bool>* dates);
-    QString selectList(QVector<bool>* dates, int* count, QString* firstExpr);
-    QString fromClause();
-    QString tableReference();
-    QString tableFactor();
-    QString orderByList();
-    QString exprList();
-    Translation insert();
-    Translation update();
-    Translation remove();
-    Translation create();
-    Translation drop();
-    Translation block();
-    bool blockSteps(QVector<Translation::Step>& steps, bool mainPart);
-    QString dml(); // INSERT/UPDATE/DELETE inside a block or trigger
-    // A value stored into a column: text meets the server's implicit conversion to the
-    // column's type (dates by the session's date format, numbers by its decimal character).
-    QString storedValue(const QString& table, const QString& column, const Expr& value) const {
-        for (const auto& c : schema_.columns.value(table)) {
-            if (c.first != column)
-                continue;
-            if (c.second == ColumnKind::Date && value.type != Type::Date &&
-                value.type != Type::Number)
-                return QStringLiteral("ORA_AS_DATE(") + value.sql + QLatin1Char(')');
-            if (c.second == ColumnKind::Number && value.type != Type::Number &&
-                value.sql != QLatin1String("NULL"))
-                return QStringLiteral("ORA_AS_NUMBER(") + value.sql + QLatin1Char(')');
-            break;
-        }
-        return value.sql;
-    }
-    Translation setRole();
-
-    // --- expressions --------------------------------------------------------------------
-    // Nesting of expressions and queries is bounded, so that no text can exhaust the stack.
-    class Nesting {
-    public:
-        explicit Nesting(Parser& p) : p_(p) {
-            if (++p_.depth_ > kMaxNesting)
-                p_.fail(QStringLiteral("Statement nested too deeply (more than %1 levels of "
-                                       "expressions or queries)")
-                            .arg(kMaxNesting));
-        }
-        ~Nesting() { --p_.depth_; }
-        Nesting(const Nesting&) = delete;
-        Nesting& operator=(const Nesting&) = delete;
-
-    private:
-        Parser& p_;
-    };
-    static constexpr int kMaxNesting = 64;
-    Expr expr() {
-        Nesting nesting(*this);
-        return orExpr();
-    }
-    Expr orExpr();
-    Expr andExpr();
-    Expr notExpr();
-    Expr predicate();
-    Expr additive();
-    Expr multiplicative();
-    Expr unary();
-    Expr primary();
-    Expr nameOrCall();
-    Expr functionCall(const QString& name);
-    // The arguments of a call, after its "(" up to and including its ")".
-    QVector<Expr> arguments();
-    static QString argumentList(const QVector<Expr>& args);
-    void checkArguments(const StoredUnit& unit, int count, const QString& name) const {
-        if (count < unit.minArgs || count > unit.maxArgs)
-            fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
-                     .arg(name));
-    }
-    Expr caseExpr();
-    QString overClause();
-    static Expr finish(Expr e) {
-        if (!e.concatArgs.isEmpty()) {
-            e.sql = QStringLiteral("ORA_CONCAT(%1)").arg(e.concatArgs.join(QStringLiteral(", ")));
-            e.concatArgs.clear();
-        }
-        return e;
-    }
-    bool isAlias(const Token& tok) const {
-        if (tok.type == Token::Quoted)
-            return true;
-        return tok.type == Token::Word && !reservedAfterExpression().contains(tok.text);
-    }
-    QString headingOf(int from, int to) const {
-        QString h;
-        for (int i = from; i < to; ++i) {
-            const Token& tok = t_.at(i);
-            h += tok.type == Token::Word ? tok.text : tok.raw;
-        }
-        return h;
-    }
-
-    const QVector<Token>& t_;
-    int p_ = 0;
-    const UnitRegistry& units_;
-    const SchemaInfo& schema_;
-    QStringList params_;
-    bool inTrigger_ = false;
-    int aggregates_ = 0;         // aggregate and window functions met so far
-    int depth_ = 0;              // expressions and queries open
-    QStringList quotedColumns_;  // column references written in double quotes
-    QSet<QString> definedNames_; // aliases and query names the statement defines
-};
 
 Translation Parser::statement() {
     Translation tr;
@@ -504,6 +249,9 @@ Parser::Term Parser::queryTerm(bool topLevel, QVector<bool>* dates) {
     const QString from = fromClause();
     if (!from.isEmpty())
         term.rest += QStringLiteral(" FROM ") + from;
+    else if (term.items.contains(QLatin1Char('*')) ||
+             term.items.contains(QLatin1String("\"DUMMY\"")))
+        term.rest += QStringLiteral(" FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\""); // DUAL's row
     if (acceptWord("WHERE"))
         term.rest += QStringLiteral(" WHERE ") + finish(expr()).sql;
     if (cur().word("CONNECT") || cur().word("START"))
@@ -567,8 +315,13 @@ QString Parser::selectList(QVector<bool>* dates, int* count, QString* firstExpr)
             alias = headingOf(start, end);
         if (items.isEmpty())
             *firstExpr = e.sql;
-        if (!alias.isEmpty())
+        if (!alias.isEmpty()) {
             definedNames_.insert(alias);
+            const auto known = aliasTypes_.constFind(alias);
+            aliasTypes_.insert(alias, known == aliasTypes_.constEnd() || known.value() == e.type
+                                          ? e.type
+                                          : Type::Unknown);
+        }
         items.append(alias.isEmpty() ? e.sql : e.sql + QStringLiteral(" AS ") + quoteIdent(alias));
         if (dates)
             dates->append(e.type == Type::Date);
@@ -624,6 +377,10 @@ QString Parser::tableReference() {
         }
         expectWord("JOIN");
         sql += join + tableFactor();
+        if (join.startsWith(QLatin1String(" NATURAL")) && (cur().word("ON") || cur().word("USING")))
+            fail(QStringLiteral(
+                     "ORA-00933: SQL command not properly ended near \"%1\" (position %2)")
+                     .arg(cur().raw, QString::number(cur().pos + 1)));
         if (acceptWord("ON")) {
             sql += QStringLiteral(" ON ") + finish(expr()).sql;
         } else if (acceptWord("USING")) {
@@ -706,6 +463,94 @@ QString Parser::exprList() {
 
 // --- DML ------------------------------------------------------------------------------------
 
+namespace {
+
+// The characters of a text literal ('it''s' has 4), or -1 when `sql` is not one literal.
+qsizetype literalLength(const QString& sql) {
+    if (sql.size() < 2 || !sql.startsWith(QLatin1Char('\'')) || !sql.endsWith(QLatin1Char('\'')))
+        return -1;
+    const QString inner = sql.mid(1, sql.size() - 2);
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner.at(i) == QLatin1Char('\'') &&
+            (++i >= inner.size() || inner.at(i) != QLatin1Char('\'')))
+            return -1; // two literals, or something else
+    }
+    QString text = inner;
+    text.replace(QLatin1String("''"), QLatin1String("'"));
+    return text.toUcs4().size();
+}
+
+// The digits of an integer literal (42, (- 42)), or -1 when `sql` is not one.
+qsizetype integerLiteralDigits(const QString& sql) {
+    QStringView digits(sql);
+    if (digits.startsWith(QLatin1String("(- ")) && digits.endsWith(QLatin1Char(')')))
+        digits = digits.mid(3, digits.size() - 4);
+    if (digits.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+        return -1;
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits = digits.mid(1);
+    return digits == QLatin1String("0") ? 0 : digits.size();
+}
+
+} // namespace
+
+QString Parser::storedValue(const QString& table, const QString& column, const Expr& value) const {
+    if (value.sql == QLatin1String("NULL"))
+        return value.sql;
+    for (const ColumnInfo& c : schema_.columns.value(table)) {
+        if (c.name != column)
+            continue;
+        const QString label = quoteString(quotedColumnName(table, column));
+        switch (c.kind) {
+        case ColumnKind::Date:
+            // Text read with the session's date format; a date out of the server's range is
+            // refused.
+            return QStringLiteral("ORA_AS_DATE(") + value.sql + QLatin1Char(')');
+        case ColumnKind::Number: {
+            if (c.precision > 0) {
+                const qsizetype digits = integerLiteralDigits(value.sql);
+                if (c.scale >= 0 && digits >= 0 && digits <= c.precision - c.scale)
+                    return value.sql; // an integer that fits, as most flags and codes are
+                return QStringLiteral("ORA_STORE_NUMBER(%1, %2, %3, %4)")
+                    .arg(value.sql, QString::number(c.precision), QString::number(c.scale), label);
+            }
+            if (integerLiteralDigits(value.sql) >= 0)
+                return value.sql;
+            return QStringLiteral("ORA_AS_NUMBER(") + value.sql + QLatin1Char(')');
+        }
+        case ColumnKind::Other: {
+            if (c.length <= 0)
+                return value.sql;
+            const qsizetype length = literalLength(value.sql);
+            if (length >= 0 && length <= c.length)
+                return value.sql;
+            return QStringLiteral("ORA_STORE_TEXT(%1, %2, %3)")
+                .arg(value.sql, QString::number(c.length), label);
+        }
+        }
+    }
+    return value.sql;
+}
+
+QString Parser::storedRows(const QString& table, const QStringList& columns,
+                           const QString& query) const {
+    // The query's columns by position: an empty first member of a compound query names them.
+    QStringList names;
+    QStringList values;
+    bool converted = false;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString name = quoteIdent(QStringLiteral("ORA_%1").arg(i + 1));
+        names.append(QStringLiteral("NULL AS ") + name);
+        values.append(storedValue(table, columns.at(i), {name, Type::Unknown, {}, false}));
+        converted = converted || values.last() != name;
+    }
+    if (!converted)
+        return query;
+    return QStringLiteral("SELECT %1 FROM (SELECT %2 WHERE 0 UNION ALL SELECT * FROM (%3))")
+        .arg(values.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), query);
+}
+
 Translation Parser::insert() {
     Translation tr;
     tr.kind = Translation::Dml;
@@ -748,8 +593,8 @@ QString Parser::dml() {
             expectSym(")");
             sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
         } else {
-            for (const auto& column : schema_.columns.value(table))
-                columnNames.append(column.first);
+            for (const ColumnInfo& column : schema_.columns.value(table))
+                columnNames.append(column.name);
         }
         if (acceptWord("VALUES")) {
             expectSym("(");
@@ -762,7 +607,7 @@ QString Parser::dml() {
                 QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QLatin1Char(')');
             expectSym(")");
         } else {
-            sql += QLatin1Char(' ') + queryText(false, nullptr);
+            sql += QLatin1Char(' ') + storedRows(table, columnNames, queryText(false, nullptr));
         }
         if (cur().word("RETURNING"))
             unsupported(QStringLiteral("RETURNING ... INTO"));
@@ -780,13 +625,15 @@ QString Parser::dml() {
         do {
             if (acceptSym("(")) {
                 QStringList cols;
-                do
-                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
-                while (acceptSym(","));
+                QStringList columnNames;
+                do {
+                    columnNames.append(dottedName().last().text.toUpper());
+                    cols.append(quoteIdent(columnNames.last()));
+                } while (acceptSym(","));
                 expectSym(")");
                 expectSym("=");
                 expectSym("(");
-                const QString sub = queryText(false, nullptr);
+                const QString sub = storedRows(table, columnNames, queryText(false, nullptr));
                 expectSym(")");
                 sets.append(QLatin1Char('(') + cols.join(QStringLiteral(", ")) +
                             QStringLiteral(") = (") + sub + QLatin1Char(')'));
@@ -820,304 +667,6 @@ QString Parser::dml() {
     if (cur().word("MERGE"))
         unsupported(QStringLiteral("MERGE"));
     failExpected(QStringLiteral("INSERT, UPDATE or DELETE"));
-}
-
-// --- DDL ------------------------------------------------------------------------------------
-
-Translation Parser::create() {
-    expectWord("CREATE");
-    Translation tr;
-    tr.kind = Translation::Ddl;
-    bool orReplace = false;
-    if (acceptWord("OR")) {
-        expectWord("REPLACE");
-        orReplace = true;
-    }
-    if (acceptWord("SEQUENCE")) {
-        tr.kind = Translation::CreateSequence;
-        tr.sequence = objectName(dottedName());
-        bool startGiven = false;
-        qint64 minValue = 1;
-        for (;;) {
-            auto number = [&]() -> qint64 {
-                bool negative = acceptSym("-");
-                if (cur().type != Token::Number)
-                    failExpected(QStringLiteral("a number"));
-                bool ok = false;
-                const qint64 v = cur().text.toLongLong(&ok);
-                if (!ok)
-                    failExpected(QStringLiteral("an integer"));
-                advance();
-                return negative ? -v : v;
-            };
-            if (acceptWord("START")) {
-                expectWord("WITH");
-                tr.start = number();
-                startGiven = true;
-            } else if (acceptWord("INCREMENT")) {
-                expectWord("BY");
-                tr.increment = number();
-                if (tr.increment == 0)
-                    fail(QStringLiteral("ORA-04002: INCREMENT must be a non-zero integer"));
-            } else if (acceptWord("MINVALUE")) {
-                minValue = number();
-            } else if (acceptWord("MAXVALUE")) {
-                number();
-            } else if (acceptWord("CACHE")) {
-                number();
-            } else if (acceptWord("NOCACHE") || acceptWord("NOCYCLE") || acceptWord("NOORDER") ||
-                       acceptWord("ORDER") || acceptWord("NOMINVALUE") ||
-                       acceptWord("NOMAXVALUE")) {
-            } else if (cur().word("CYCLE")) {
-                unsupported(QStringLiteral("cycling sequences"));
-            } else {
-                break;
-            }
-        }
-        if (!startGiven)
-            tr.start = tr.increment > 0 ? minValue : -1;
-        return tr;
-    }
-    if (acceptWord("TABLE")) {
-        if (orReplace)
-            failExpected(QStringLiteral("VIEW or TRIGGER"));
-        QString sql = QStringLiteral("CREATE TABLE ") + tableName() + QStringLiteral(" (");
-        expectSym("(");
-        QStringList items;
-        QStringList keyColumns;          // of a table-level primary key
-        QHash<QString, int> definitions; // column -> its item
-        do {
-            if (cur().word("CONSTRAINT")) {
-                advance();
-                advance(); // the constraint's name
-            }
-            if (acceptWord("PRIMARY")) {
-                expectWord("KEY");
-                expectSym("(");
-                QStringList cols;
-                do
-                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
-                while (acceptSym(","));
-                expectSym(")");
-                items.append(QStringLiteral("PRIMARY KEY (") + cols.join(QStringLiteral(", ")) +
-                             QLatin1Char(')'));
-                keyColumns += cols;
-                continue;
-            }
-            if (acceptWord("UNIQUE")) {
-                expectSym("(");
-                QStringList cols;
-                do
-                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
-                while (acceptSym(","));
-                expectSym(")");
-                items.append(QStringLiteral("UNIQUE (") + cols.join(QStringLiteral(", ")) +
-                             QLatin1Char(')'));
-                continue;
-            }
-            if (acceptWord("CHECK")) {
-                expectSym("(");
-                items.append(QStringLiteral("CHECK (") + finish(expr()).sql + QLatin1Char(')'));
-                expectSym(")");
-                continue;
-            }
-            if (cur().word("FOREIGN"))
-                unsupported(QStringLiteral("foreign keys"));
-            // Column definition.
-            if (!atNameStart())
-                failExpected(QStringLiteral("a column name"));
-            const QString column = quoteIdent(cur().text.toUpper());
-            advance();
-            if (cur().type != Token::Word)
-                failExpected(QStringLiteral("a data type"));
-            QString type = cur().text;
-            advance();
-            if (type == QLatin1String("LONG") && acceptWord("RAW"))
-                type = QStringLiteral("BLOB");
-            else if (type == QLatin1String("RAW") || type == QLatin1String("LONG"))
-                type =
-                    type == QLatin1String("RAW") ? QStringLiteral("BLOB") : QStringLiteral("CLOB");
-            else if (type == QLatin1String("TIMESTAMP"))
-                type = QStringLiteral("DATE");
-            static const QSet<QString> known = {
-                QStringLiteral("NUMBER"),   QStringLiteral("INTEGER"), QStringLiteral("FLOAT"),
-                QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"),
-                QStringLiteral("CHAR"),     QStringLiteral("NCHAR"),   QStringLiteral("DATE"),
-                QStringLiteral("BLOB"),     QStringLiteral("CLOB"),    QStringLiteral("NCLOB"),
-            };
-            if (!known.contains(type))
-                unsupported(QStringLiteral("data type %1").arg(type));
-            if (acceptSym("(")) {
-                QStringList args;
-                do {
-                    if (cur().type != Token::Number && !cur().sym("*"))
-                        failExpected(QStringLiteral("a size"));
-                    args.append(cur().text);
-                    advance();
-                    acceptWord("BYTE") || acceptWord("CHAR");
-                } while (acceptSym(","));
-                expectSym(")");
-                type += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
-            }
-            QString def = column + QLatin1Char(' ') + type;
-            for (;;) {
-                if (acceptWord("DEFAULT")) {
-                    const Expr e = finish(additive());
-                    def += QStringLiteral(" DEFAULT (") + e.sql + QLatin1Char(')');
-                } else if (cur().word("NOT") && peek().word("NULL")) {
-                    advance();
-                    advance();
-                    def += QStringLiteral(" NOT NULL");
-                } else if (acceptWord("NULL")) {
-                } else if (acceptWord("PRIMARY")) {
-                    expectWord("KEY");
-                    // A key column holds no NULL.
-                    def += QStringLiteral(" NOT NULL PRIMARY KEY");
-                } else if (acceptWord("UNIQUE")) {
-                    def += QStringLiteral(" UNIQUE");
-                } else if (acceptWord("CONSTRAINT")) {
-                    advance();
-                } else if (acceptWord("CHECK")) {
-                    expectSym("(");
-                    def += QStringLiteral(" CHECK (") + finish(expr()).sql + QLatin1Char(')');
-                    expectSym(")");
-                } else if (cur().word("REFERENCES")) {
-                    unsupported(QStringLiteral("foreign keys"));
-                } else {
-                    break;
-                }
-            }
-            items.append(def);
-            definitions.insert(column, items.size() - 1);
-        } while (acceptSym(","));
-        expectSym(")");
-        for (const QString& key : std::as_const(keyColumns)) {
-            const int index = definitions.value(key, -1);
-            if (index >= 0 && !items.at(index).contains(QLatin1String(" NOT NULL")))
-                items[index] += QStringLiteral(" NOT NULL");
-        }
-        tr.sql = sql + items.join(QStringLiteral(", ")) + QLatin1Char(')');
-        return tr;
-    }
-    if (cur().word("UNIQUE") || cur().word("INDEX")) {
-        const bool unique = acceptWord("UNIQUE");
-        expectWord("INDEX");
-        const QString name = quoteIdent(objectName(dottedName()));
-        expectWord("ON");
-        const QString table = tableName();
-        expectSym("(");
-        QStringList cols;
-        do {
-            QString c = finish(expr()).sql;
-            if (acceptWord("DESC"))
-                c += QStringLiteral(" DESC");
-            else
-                acceptWord("ASC");
-            cols.append(c);
-        } while (acceptSym(","));
-        expectSym(")");
-        tr.sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                     .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table,
-                          cols.join(QStringLiteral(", ")));
-        return tr;
-    }
-    if (acceptWord("VIEW")) {
-        const QString name = quoteIdent(objectName(dottedName()));
-        expectWord("AS");
-        const QString body = queryText(false, nullptr);
-        tr.sql = (orReplace ? QStringLiteral("DROP VIEW IF EXISTS %1; ").arg(name) : QString()) +
-                 QStringLiteral("CREATE VIEW %1 AS %2").arg(name, body);
-        return tr;
-    }
-    if (acceptWord("TRIGGER")) {
-        const QString name = quoteIdent(objectName(dottedName()));
-        QString timing;
-        if (acceptWord("BEFORE"))
-            timing = QStringLiteral("BEFORE");
-        else if (acceptWord("AFTER"))
-            timing = QStringLiteral("AFTER");
-        else
-            failExpected(QStringLiteral("BEFORE or AFTER"));
-        QString event;
-        if (acceptWord("INSERT")) {
-            event = QStringLiteral("INSERT");
-        } else if (acceptWord("DELETE")) {
-            event = QStringLiteral("DELETE");
-        } else if (acceptWord("UPDATE")) {
-            event = QStringLiteral("UPDATE");
-            if (acceptWord("OF")) {
-                QStringList cols;
-                do
-                    cols.append(quoteIdent(dottedName().last().text.toUpper()));
-                while (acceptSym(","));
-                event += QStringLiteral(" OF ") + cols.join(QStringLiteral(", "));
-            }
-        } else {
-            failExpected(QStringLiteral("INSERT, UPDATE or DELETE"));
-        }
-        if (cur().word("OR"))
-            unsupported(QStringLiteral("triggers on several events"));
-        expectWord("ON");
-        const QString table = tableName();
-        expectWord("FOR");
-        expectWord("EACH");
-        expectWord("ROW");
-        inTrigger_ = true;
-        QString when;
-        if (acceptWord("WHEN")) {
-            expectSym("(");
-            when = QStringLiteral(" WHEN ") + finish(expr()).sql;
-            expectSym(")");
-        }
-        expectWord("BEGIN");
-        QStringList body;
-        while (!cur().word("END")) {
-            if (atEnd())
-                failExpected(QStringLiteral("END"));
-            if (acceptWord("NULL")) {
-                expectSym(";");
-                continue;
-            }
-            body.append(dml());
-            expectSym(";");
-        }
-        expectWord("END");
-        inTrigger_ = false;
-        if (body.isEmpty())
-            body.append(QStringLiteral("SELECT 1"));
-        tr.sql = (orReplace ? QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(name) : QString()) +
-                 QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 BEGIN %6; END")
-                     .arg(name, timing, event, table, when, body.join(QStringLiteral("; ")));
-        return tr;
-    }
-    unsupported(QStringLiteral("CREATE %1").arg(cur().raw));
-}
-
-Translation Parser::drop() {
-    expectWord("DROP");
-    Translation tr;
-    tr.kind = Translation::Ddl;
-    if (acceptWord("SEQUENCE")) {
-        tr.kind = Translation::DropSequence;
-        tr.sequence = objectName(dottedName());
-        return tr;
-    }
-    QString what;
-    if (acceptWord("TABLE"))
-        what = QStringLiteral("TABLE");
-    else if (acceptWord("VIEW"))
-        what = QStringLiteral("VIEW");
-    else if (acceptWord("INDEX"))
-        what = QStringLiteral("INDEX");
-    else if (acceptWord("TRIGGER"))
-        what = QStringLiteral("TRIGGER");
-    else
-        unsupported(QStringLiteral("DROP %1").arg(cur().raw));
-    tr.sql = QStringLiteral("DROP %1 %2").arg(what, quoteIdent(objectName(dottedName())));
-    if (what == QLatin1String("TABLE") && acceptWord("CASCADE"))
-        expectWord("CONSTRAINTS");
-    acceptWord("PURGE");
-    return tr;
 }
 
 Translation Parser::setRole() {
@@ -1231,644 +780,35 @@ bool Parser::blockSteps(QVector<Translation::Step>& steps, bool mainPart) {
     return raised;
 }
 
-// --- expressions ----------------------------------------------------------------------------
-
-Expr Parser::orExpr() {
-    Expr left = finish(andExpr());
-    while (acceptWord("OR")) {
-        const Expr right = finish(andExpr());
-        left.sql =
-            QLatin1Char('(') + left.sql + QStringLiteral(" OR ") + right.sql + QLatin1Char(')');
-        left.type = Type::Bool;
-        left.columnRef = false;
-    }
-    return left;
-}
-
-Expr Parser::andExpr() {
-    Expr left = finish(notExpr());
-    while (acceptWord("AND")) {
-        const Expr right = finish(notExpr());
-        left.sql =
-            QLatin1Char('(') + left.sql + QStringLiteral(" AND ") + right.sql + QLatin1Char(')');
-        left.type = Type::Bool;
-        left.columnRef = false;
-    }
-    return left;
-}
-
-Expr Parser::notExpr() {
-    Nesting nesting(*this);
-    if (acceptWord("NOT")) {
-        Expr e = finish(notExpr());
-        e.sql = QStringLiteral("(NOT ") + e.sql + QLatin1Char(')');
-        e.type = Type::Bool;
-        e.columnRef = false;
-        return e;
-    }
-    return predicate();
-}
-
-Expr Parser::predicate() {
-    if (acceptWord("EXISTS")) {
-        expectSym("(");
-        const QString q = queryText(false, nullptr);
-        expectSym(")");
-        return {QStringLiteral("EXISTS (") + q + QLatin1Char(')'), Type::Bool, {}, false};
-    }
-    Expr left = finish(additive());
-    for (;;) {
-        const Token& tok = cur();
-        static const QSet<QString> comparisons = {
-            QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("^="),
-            QStringLiteral("<"), QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
-        if (tok.type == Token::Symbol && comparisons.contains(tok.text)) {
-            QString op = tok.text;
-            if (op == QLatin1String("!=") || op == QLatin1String("^="))
-                op = QStringLiteral("<>");
-            advance();
-            if (cur().word("ANY") || cur().word("SOME") || cur().word("ALL")) {
-                const bool all = cur().word("ALL");
-                advance();
-                expectSym("(");
-                if (!(cur().word("SELECT") || cur().word("WITH")))
-                    unsupported(QStringLiteral("ANY/ALL with a list"));
-                const QString q = queryText(false, nullptr);
-                expectSym(")");
-                if (op == QLatin1String("=") && !all)
-                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" IN (") + q +
-                               QStringLiteral("))");
-                else if (op == QLatin1String("<>") && all)
-                    left.sql = QLatin1Char('(') + left.sql + QStringLiteral(" NOT IN (") + q +
-                               QStringLiteral("))");
-                else
-                    unsupported(QStringLiteral("%1 %2 (subquery)")
-                                    .arg(op, all ? QStringLiteral("ALL") : QStringLiteral("ANY")));
-            } else {
-                const Expr right = finish(additive());
-                left.sql = QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') +
-                           right.sql + QLatin1Char(')');
-            }
-            left.type = Type::Bool;
-            left.columnRef = false;
-            continue;
-        }
-        bool negated = false;
-        if (tok.word("NOT") &&
-            (peek().word("IN") || peek().word("LIKE") || peek().word("BETWEEN"))) {
-            advance();
-            negated = true;
-        }
-        const QString notText = negated ? QStringLiteral(" NOT") : QString();
-        if (acceptWord("IN")) {
-            expectSym("(");
-            QString list;
-            if (cur().word("SELECT") || cur().word("WITH"))
-                list = queryText(false, nullptr);
-            else
-                list = exprList();
-            expectSym(")");
-            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" IN (") + list +
-                       QStringLiteral("))");
-        } else if (acceptWord("LIKE")) {
-            const Expr pattern = finish(additive());
-            QString sql = left.sql + notText + QStringLiteral(" LIKE ") + pattern.sql;
-            if (acceptWord("ESCAPE"))
-                sql += QStringLiteral(" ESCAPE ") + finish(additive()).sql;
-            left.sql = QLatin1Char('(') + sql + QLatin1Char(')');
-        } else if (acceptWord("BETWEEN")) {
-            const Expr low = finish(additive());
-            expectWord("AND");
-            const Expr high = finish(additive());
-            left.sql = QLatin1Char('(') + left.sql + notText + QStringLiteral(" BETWEEN ") +
-                       low.sql + QStringLiteral(" AND ") + high.sql + QLatin1Char(')');
-        } else if (!negated && acceptWord("IS")) {
-            const bool isNot = acceptWord("NOT");
-            expectWord("NULL");
-            left.sql = QLatin1Char('(') + left.sql +
-                       (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
-        } else {
-            if (negated)
-                failExpected(QStringLiteral("IN, LIKE or BETWEEN"));
-            return left;
-        }
-        left.type = Type::Bool;
-        left.columnRef = false;
-    }
-}
-
-Expr Parser::additive() {
-    Expr left = multiplicative();
-    for (;;) {
-        if (cur().sym("||")) {
-            advance();
-            const Expr right = finish(multiplicative());
-            if (left.concatArgs.isEmpty())
-                left.concatArgs.append(left.sql);
-            left.concatArgs.append(right.sql);
-            left.type = Type::Text;
-            left.columnRef = false;
-            continue;
-        }
-        if (cur().sym("+") || cur().sym("-")) {
-            const QString op = cur().text;
-            advance();
-            left = finish(left);
-            const Expr right = finish(multiplicative());
-            Type type = Type::Number;
-            if (left.type == Type::Date && right.type == Type::Date)
-                type = Type::Number;
-            else if (left.type == Type::Date ||
-                     (right.type == Type::Date && op == QLatin1String("+")))
-                type = Type::Date;
-            else if (left.type == Type::Unknown || right.type == Type::Unknown)
-                type = Type::Unknown;
-            left = {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') +
-                        right.sql + QLatin1Char(')'),
-                    type,
-                    {},
-                    false};
-            continue;
-        }
-        return left;
-    }
-}
-
-Expr Parser::multiplicative() {
-    Expr left = unary();
-    for (;;) {
-        if (cur().sym("*")) {
-            advance();
-            const Expr right = finish(unary());
-            left = {QLatin1Char('(') + finish(left).sql + QStringLiteral(" * ") + right.sql +
-                        QLatin1Char(')'),
-                    Type::Number,
-                    {},
-                    false};
-        } else if (cur().sym("/")) {
-            advance();
-            const Expr right = finish(unary());
-            left = {QStringLiteral("ORA_DIV(") + finish(left).sql + QStringLiteral(", ") +
-                        right.sql + QLatin1Char(')'),
-                    Type::Number,
-                    {},
-                    false};
-        } else {
-            return left;
-        }
-    }
-}
-
-Expr Parser::unary() {
-    Nesting nesting(*this);
-    if (acceptSym("-")) {
-        Expr e = finish(unary());
-        e.sql = QStringLiteral("(- ") + e.sql + QLatin1Char(')');
-        e.columnRef = false;
-        if (e.type != Type::Date)
-            e.type = Type::Number;
-        return e;
-    }
-    if (acceptSym("+"))
-        return unary();
-    if (cur().word("PRIOR"))
-        unsupported(QStringLiteral("hierarchical queries (PRIOR)"));
-    return primary();
-}
-
-Expr Parser::primary() {
-    const Token tok = cur();
-    switch (tok.type) {
-    case Token::Number:
-        advance();
-        return {tok.text, Type::Number, {}, false};
-    case Token::String:
-        advance();
-        // The empty text is NULL.
-        if (tok.text.isEmpty())
-            return {QStringLiteral("NULL"), Type::Text, {}, false};
-        return {quoteString(tok.text), Type::Text, {}, false};
-    case Token::Param: {
-        advance();
-        if (inTrigger_ && (tok.text == QLatin1String("NEW") || tok.text == QLatin1String("OLD"))) {
-            expectSym(".");
-            if (!atNameStart())
-                failExpected(QStringLiteral("a column name"));
-            const QString column = cur().text.toUpper();
-            advance();
-            const Type type = schema_.dateColumns.contains(column) ? Type::Date : Type::Unknown;
-            return {tok.text + QLatin1Char('.') + quoteIdent(column), type, {}, false};
-        }
-        return {param(tok.text), Type::Unknown, {}, false};
-    }
-    case Token::Symbol:
-        if (tok.text == QLatin1String("(")) {
-            advance();
-            if (cur().word("SELECT") || cur().word("WITH")) {
-                QVector<bool> dates;
-                const QString q = queryText(false, &dates, true);
-                expectSym(")");
-                const Type type = !dates.isEmpty() && dates.first() ? Type::Date : Type::Unknown;
-                return {QLatin1Char('(') + q + QLatin1Char(')'), type, {}, false};
-            }
-            Expr e = finish(expr());
-            if (cur().sym(","))
-                unsupported(QStringLiteral("row value lists"));
-            expectSym(")");
-            e.sql = QLatin1Char('(') + e.sql + QLatin1Char(')');
-            e.columnRef = false;
-            return e;
-        }
-        failExpected(QStringLiteral("an expression"));
-    case Token::Word:
-    case Token::Quoted:
-        return nameOrCall();
-    case Token::End:
-        failExpected(QStringLiteral("an expression"));
-    }
-    failExpected(QStringLiteral("an expression"));
-}
-
-Expr Parser::nameOrCall() {
-    const Token tok = cur();
-    if (tok.type == Token::Word) {
-        if (tok.text == QLatin1String("NULL")) {
-            advance();
-            return {QStringLiteral("NULL"), Type::Unknown, {}, false};
-        }
-        if (tok.text == QLatin1String("CASE"))
-            return caseExpr();
-        if (tok.text == QLatin1String("SYSDATE") || tok.text == QLatin1String("CURRENT_DATE") ||
-            tok.text == QLatin1String("SYSTIMESTAMP") ||
-            tok.text == QLatin1String("CURRENT_TIMESTAMP")) {
-            if (!peek().sym(".")) {
-                advance();
-                return {QStringLiteral("ORA_SYSDATE()"), Type::Date, {}, false};
-            }
-        }
-        if (tok.text == QLatin1String("USER") && !peek().sym(".") && !peek().sym("(")) {
-            advance();
-            return {QStringLiteral("ORA_USER()"), Type::Text, {}, false};
-        }
-        if (tok.text == QLatin1String("ROWNUM") || tok.text == QLatin1String("LEVEL") ||
-            tok.text == QLatin1String("ROWID")) {
-            if (!peek().sym("."))
-                unsupported(tok.text + QStringLiteral(" (use ROW_NUMBER() OVER (...))"));
-        }
-        if ((tok.text == QLatin1String("DATE") || tok.text == QLatin1String("TIMESTAMP")) &&
-            peek().type == Token::String) {
-            advance();
-            const QString text = cur().text;
-            advance();
-            QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (!dt.isValid())
-                dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-            if (!dt.isValid())
-                fail(QStringLiteral("ORA-01861: literal does not match format string"));
-            return {QString::number(toDateTimeNumber(dt), 'g', 17), Type::Date, {}, false};
-        }
-        if (tok.text == QLatin1String("INTERVAL"))
-            unsupported(QStringLiteral("INTERVAL literals"));
-    }
-    const QVector<NamePart> parts = dottedName();
-    const QString full = joined(parts);
-    if (cur().sym("(")) {
-        if (peek().sym("+") && peek(2).sym(")"))
-            unsupported(QStringLiteral("the (+) outer-join notation (use LEFT JOIN)"));
-        if (parts.size() == 1 && !parts.at(0).quoted)
-            return functionCall(parts.at(0).text);
-        if (const StoredUnit* unit = units_.findUnit(full)) {
-            if (!unit->isFunction)
-                fail(QStringLiteral(
-                         "ORA-00904: \"%1\": invalid identifier (a procedure is not a function)")
-                         .arg(full));
-            advance();
-            const QVector<Expr> args = arguments();
-            checkArguments(*unit, int(args.size()), full);
-            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') +
-                        argumentList(args) + QLatin1Char(')'),
-                    Type::Unknown,
-                    {},
-                    false};
-        }
-        fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
-    }
-    if (parts.size() >= 2) {
-        const QString last = parts.last().text.toUpper();
-        if (!parts.last().quoted &&
-            (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
-            QVector<NamePart> seq = parts.mid(0, parts.size() - 1);
-            const QString name = objectName(seq);
-            const QString fn = last == QLatin1String("NEXTVAL") ? QStringLiteral("ORA_NEXTVAL")
-                                                                : QStringLiteral("ORA_CURRVAL");
-            return {fn + QLatin1Char('(') + quoteString(name) + QLatin1Char(')'),
-                    Type::Number,
-                    {},
-                    false};
-        }
-        if (const StoredUnit* unit = units_.findUnit(full)) {
-            if (!unit->isFunction)
-                fail(QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
-                         .arg(full));
-            checkArguments(*unit, 0, full);
-            return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"),
-                    Type::Unknown,
-                    {},
-                    false};
-        }
-        if (units_.findVariable(full))
-            return {QStringLiteral("ORA_PKGVAR(") + quoteString(full) + QLatin1Char(')'),
-                    Type::Unknown,
-                    {},
-                    false};
-    }
-    if (parts.size() == 1 && !parts.at(0).quoted) {
-        if (const StoredUnit* unit = units_.findUnit(full)) {
-            if (unit->isFunction && unit->minArgs == 0)
-                return {Translator::unitFunctionName(unit->name) + QStringLiteral("()"),
-                        Type::Unknown,
-                        {},
-                        false};
-        }
-    }
-    // A column reference, optionally qualified by a table or alias (and a schema).
-    QString sql;
-    if (parts.size() >= 3 && isSchema(parts.at(0))) {
-        if (parts.size() > 3)
-            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
-        sql = quoteIdent(Translator::storedName(parts.at(0).text, parts.at(1).text)) +
-              QLatin1Char('.') +
-              quoteIdent(parts.at(2).quoted ? parts.at(2).text : parts.at(2).text.toUpper());
-    } else {
-        if (parts.size() > 2)
-            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(full));
-        QStringList list;
-        for (const NamePart& part : parts)
-            list.append(quoteIdent(part.quoted ? part.text : part.text.toUpper()));
-        sql = list.join(QLatin1Char('.'));
-    }
-    const QString column = parts.last().text.toUpper();
-    if (parts.last().quoted)
-        quotedColumns_.append(parts.last().text);
-    return {sql, schema_.dateColumns.contains(column) ? Type::Date : Type::Unknown, {}, true};
-}
-
-Expr Parser::caseExpr() {
-    expectWord("CASE");
-    QString sql = QStringLiteral("CASE");
-    if (!cur().word("WHEN"))
-        sql += QLatin1Char(' ') + finish(expr()).sql;
-    Type type = Type::Unknown;
-    bool firstResult = true;
-    while (acceptWord("WHEN")) {
-        sql += QStringLiteral(" WHEN ") + finish(expr()).sql;
-        expectWord("THEN");
-        const Expr result = finish(expr());
-        if (firstResult)
-            type = result.type;
-        firstResult = false;
-        sql += QStringLiteral(" THEN ") + result.sql;
-    }
-    if (firstResult)
-        failExpected(QStringLiteral("WHEN"));
-    if (acceptWord("ELSE"))
-        sql += QStringLiteral(" ELSE ") + finish(expr()).sql;
-    expectWord("END");
-    return {sql + QStringLiteral(" END"), type, {}, false};
-}
-
-QString Parser::overClause() {
-    expectWord("OVER");
-    expectSym("(");
-    QString sql = QStringLiteral(" OVER (");
-    if (acceptWord("PARTITION")) {
-        expectWord("BY");
-        sql += QStringLiteral("PARTITION BY ") + exprList();
-    }
-    if (cur().word("ORDER") && peek().word("BY")) {
-        advance();
-        advance();
-        if (!sql.endsWith(QLatin1Char('(')))
-            sql += QLatin1Char(' ');
-        sql += QStringLiteral("ORDER BY ") + orderByList();
-    }
-    if (cur().word("ROWS") || cur().word("RANGE"))
-        unsupported(QStringLiteral("window frames"));
-    expectSym(")");
-    return sql + QLatin1Char(')');
-}
-
-Expr Parser::functionCall(const QString& name) {
-    expectSym("(");
-    // Forms with keywords inside the parentheses.
-    if (name == QLatin1String("TRIM")) {
-        QString mode = QStringLiteral("B");
-        if (acceptWord("LEADING"))
-            mode = QStringLiteral("L");
-        else if (acceptWord("TRAILING"))
-            mode = QStringLiteral("T");
-        else
-            acceptWord("BOTH");
-        QString character = QStringLiteral("' '");
-        Expr first;
-        if (!acceptWord("FROM")) {
-            first = finish(expr());
-            if (acceptWord("FROM")) {
-                character = first.sql;
-                first = finish(expr());
-            } else if (mode != QLatin1String("B") || cur().sym(",")) {
-                failExpected(QStringLiteral("FROM"));
-            } else {
-                expectSym(")");
-                return {QStringLiteral("ORA_TRIM('B', ' ', ") + first.sql + QLatin1Char(')'),
-                        Type::Text,
-                        {},
-                        false};
-            }
-        } else {
-            first = finish(expr());
-        }
-        expectSym(")");
-        return {QStringLiteral("ORA_TRIM('%1', %2, %3)").arg(mode, character, first.sql),
-                Type::Text,
-                {},
-                false};
-    }
-    if (name == QLatin1String("EXTRACT")) {
-        static const QHash<QString, QString> fields = {
-            {QStringLiteral("YEAR"), QStringLiteral("YYYY")},
-            {QStringLiteral("MONTH"), QStringLiteral("MM")},
-            {QStringLiteral("DAY"), QStringLiteral("DD")},
-            {QStringLiteral("HOUR"), QStringLiteral("HH24")},
-            {QStringLiteral("MINUTE"), QStringLiteral("MI")},
-            {QStringLiteral("SECOND"), QStringLiteral("SS")}};
-        const QString field = cur().text;
-        if (cur().type != Token::Word || !fields.contains(field))
-            failExpected(QStringLiteral("YEAR, MONTH, DAY, HOUR, MINUTE or SECOND"));
-        advance();
-        expectWord("FROM");
-        const Expr source = finish(expr());
-        expectSym(")");
-        return {QStringLiteral("TO_NUMBER(TO_CHAR_DATE(%1, '%2'))")
-                    .arg(source.sql, fields.value(field)),
-                Type::Number,
-                {},
-                false};
-    }
-    if (name == QLatin1String("CAST")) {
-        const Expr source = finish(expr());
-        expectWord("AS");
-        const QString type = cur().text;
-        advance();
-        if (acceptSym("(")) {
-            do
-                advance();
-            while (acceptSym(","));
-            expectSym(")");
-        }
-        expectSym(")");
-        if (type == QLatin1String("NUMBER") || type == QLatin1String("INTEGER") ||
-            type == QLatin1String("FLOAT"))
-            return {QStringLiteral("TO_NUMBER(%1)").arg(source.sql), Type::Number, {}, false};
-        if (type == QLatin1String("VARCHAR2") || type == QLatin1String("VARCHAR") ||
-            type == QLatin1String("CHAR"))
-            return {source.type == Type::Date ? QStringLiteral("TO_CHAR_DATE(%1)").arg(source.sql)
-                                              : QStringLiteral("TO_CHAR(%1)").arg(source.sql),
-                    Type::Text,
-                    {},
-                    false};
-        if (type == QLatin1String("DATE"))
-            return {source.type == Type::Date ? source.sql
-                                              : QStringLiteral("TO_DATE(%1)").arg(source.sql),
-                    Type::Date,
-                    {},
-                    false};
-        unsupported(QStringLiteral("CAST to %1").arg(type));
-    }
-
-    QString prefix;
-    if (aggregateFunctions().contains(name)) {
-        if (name == QLatin1String("COUNT") && acceptSym("*")) {
-            ++aggregates_;
-            expectSym(")");
-            QString sql = QStringLiteral("COUNT(*)");
-            if (cur().word("OVER"))
-                sql += overClause();
-            return {sql, Type::Number, {}, false};
-        }
-        if (acceptWord("DISTINCT"))
-            prefix = QStringLiteral("DISTINCT ");
-        else
-            acceptWord("ALL");
-    }
-    const QVector<Expr> args = arguments();
-    QVector<Type> types;
-    for (const Expr& e : args)
-        types.append(e.type);
-    const QString argText = prefix + argumentList(args);
-
-    if (aggregateFunctions().contains(name)) {
-        ++aggregates_;
-        if (args.size() != 1)
-            fail(QStringLiteral("ORA-00909: invalid number of arguments"));
-        QString sql = name + QLatin1Char('(') + argText + QLatin1Char(')');
-        Type type = Type::Number;
-        if (name == QLatin1String("MIN") || name == QLatin1String("MAX"))
-            type = types.first();
-        if (cur().word("OVER"))
-            sql += overClause();
-        return {sql, type, {}, false};
-    }
-    if (windowFunctions().contains(name)) {
-        ++aggregates_;
-        if (!cur().word("OVER"))
-            fail(QStringLiteral("ORA-30484: this function needs an OVER (...) clause"));
-        const Type type =
-            (name == QLatin1String("LAG") || name == QLatin1String("LEAD") ||
-             name == QLatin1String("FIRST_VALUE") || name == QLatin1String("LAST_VALUE")) &&
-                    !types.isEmpty()
-                ? types.first()
-                : Type::Number;
-        return {
-            name + QLatin1Char('(') + argText + QLatin1Char(')') + overClause(), type, {}, false};
-    }
-    const auto found = dialectFunctions().constFind(name);
-    if (found == dialectFunctions().constEnd()) {
-        if (const StoredUnit* unit = units_.findUnit(name)) {
-            checkArguments(*unit, int(args.size()), name);
-            return {Translator::unitFunctionName(unit->name) + QLatin1Char('(') + argText +
-                        QLatin1Char(')'),
-                    Type::Unknown,
-                    {},
-                    false};
-        }
-        fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(name));
-    }
-    const OracleFunction* f = found.value();
-    if (args.size() < f->minArgs || (f->maxArgs >= 0 && args.size() > f->maxArgs))
-        fail(QStringLiteral("ORA-00909: invalid number of arguments"));
-
-    QString fn = name;
-    Type type = Type::Unknown;
-    const Type firstType = types.isEmpty() ? Type::Unknown : types.first();
-    if (name == QLatin1String("TO_CHAR")) {
-        if (firstType == Type::Date)
-            fn = QStringLiteral("TO_CHAR_DATE");
-        type = Type::Text;
-    } else if (name == QLatin1String("TO_DATE") || name == QLatin1String("ADD_MONTHS") ||
-               name == QLatin1String("LAST_DAY") || name == QLatin1String("NEXT_DAY")) {
-        type = Type::Date;
-    } else if (name == QLatin1String("TRUNC") || name == QLatin1String("ROUND")) {
-        type = firstType == Type::Date ? Type::Date : Type::Number;
-    } else if (name == QLatin1String("NVL") || name == QLatin1String("COALESCE") ||
-               name == QLatin1String("GREATEST") || name == QLatin1String("LEAST") ||
-               name == QLatin1String("NULLIF")) {
-        type = firstType;
-        if (type == Type::Unknown && types.size() > 1)
-            type = types.at(1);
-    } else if (name == QLatin1String("NVL2")) {
-        type = types.size() > 1 ? types.at(1) : Type::Unknown;
-    } else if (name == QLatin1String("DECODE")) {
-        type = types.size() > 2 ? types.at(2) : Type::Unknown;
-    } else if (name == QLatin1String("TO_NUMBER") || name == QLatin1String("LENGTH") ||
-               name == QLatin1String("INSTR") || name == QLatin1String("MOD") ||
-               name == QLatin1String("MONTHS_BETWEEN") || name == QLatin1String("ABS")) {
-        type = Type::Number;
-    } else {
-        type = Type::Text;
-        static const QSet<QString> numeric = {QStringLiteral("SIGN"),   QStringLiteral("CEIL"),
-                                              QStringLiteral("FLOOR"),  QStringLiteral("POWER"),
-                                              QStringLiteral("SQRT"),   QStringLiteral("ASCII"),
-                                              QStringLiteral("ORA_DIV")};
-        if (numeric.contains(name))
-            type = Type::Number;
-    }
-    return {fn + QLatin1Char('(') + argText + QLatin1Char(')'), type, {}, false};
-}
-
-QVector<Expr> Parser::arguments() {
-    QVector<Expr> args;
-    if (!cur().sym(")")) {
-        do {
-            if (peek().sym("=>"))
-                unsupported(QStringLiteral("named arguments"));
-            args.append(finish(expr()));
-        } while (acceptSym(","));
-    }
-    expectSym(")");
-    return args;
-}
-
-QString Parser::argumentList(const QVector<Expr>& args) {
-    QStringList list;
-    for (const Expr& e : args)
-        list.append(e.sql);
-    return list.join(QStringLiteral(", "));
-}
-
-} // namespace
+} // namespace dialect
 
 // --- Translator ---------------------------------------------------------------------------------
+
+ColumnInfo ColumnInfo::declared(const QString& name, ColumnKind kind, const QString& type) {
+    ColumnInfo c;
+    c.name = name;
+    c.kind = kind;
+    const QString upper = type.toUpper();
+    const qsizetype open = upper.indexOf(QLatin1Char('('));
+    const QString base = (open < 0 ? upper : upper.left(open)).trimmed();
+    QStringList args;
+    if (open >= 0) {
+        const qsizetype close = upper.indexOf(QLatin1Char(')'), open);
+        for (const QString& arg :
+             upper.mid(open + 1, close < 0 ? -1 : close - open - 1).split(QLatin1Char(',')))
+            args.append(arg.trimmed());
+    }
+    if (kind == ColumnKind::Other && base.contains(QLatin1String("CHAR")) && args.size() == 1) {
+        c.length = qMax(0, args.at(0).toInt());
+    } else if (base == QLatin1String("NUMBER") && !args.isEmpty() &&
+               args != QStringList{QStringLiteral("*")}) { // NUMBER(*) is NUMBER
+        c.precision = args.at(0) == QLatin1String("*") ? 38 : qBound(0, args.at(0).toInt(), 38);
+        c.scale = args.size() > 1 ? args.at(1).toInt() : 0;
+    } else if (base == QLatin1String("INTEGER")) {
+        c.precision = 38; // NUMBER(*,0): whole numbers
+    }
+    return c;
+}
 
 Translator::Translator(const UnitRegistry& units, SchemaInfo schema)
     : units_(units), schema_(std::move(schema)) {}
@@ -1892,7 +832,7 @@ QString Translator::unitFunctionName(const QString& unitName) {
 
 Translation Translator::translate(const QString& statement) const {
     const QVector<Token> tokens = tokenize(statement);
-    Parser parser(tokens, units_, schema_);
+    dialect::Parser parser(tokens, units_, schema_);
     return parser.statement();
 }
 

@@ -15,12 +15,26 @@ class UnitRegistry;
 
 enum class ColumnKind { Number, Date, Other };
 
+// A column as its table declares it.
+struct ColumnInfo {
+    QString name; // upper case
+    ColumnKind kind = ColumnKind::Other;
+    int length = 0;    // VARCHAR2(n), CHAR(n): the most characters it holds; 0: no limit
+    int precision = 0; // NUMBER(p[,s]): the most significant digits; 0: none declared
+    int scale = 0;     // NUMBER(p,s): digits kept after the point (negative: before it)
+
+    // The column of a declared type as the engine keeps it ("VARCHAR2(40)", "NUMBER(12,3)").
+    static ColumnInfo declared(const QString& name, ColumnKind kind, const QString& type);
+};
+
 // What the translator knows of the database it translates for.
 struct SchemaInfo {
     QSet<QString> tables;      // stored names, upper case (KORVA_PCP__LOTE_ENTRADA)
     QSet<QString> dateColumns; // column names (upper case) declared DATE in every table having them
-    // Columns of each table in order, with the kind of value they hold.
-    QHash<QString, QVector<QPair<QString, ColumnKind>>> columns;
+    QSet<QString>
+        numberColumns; // column names (upper case) declared NUMBER in every table having them
+    // Columns of each table in order.
+    QHash<QString, QVector<ColumnInfo>> columns;
     QSet<QString> columnNames; // every column name, exactly as stored
 };
 
