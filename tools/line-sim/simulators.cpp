@@ -221,7 +221,7 @@ void SimuladorTorfresma::Envia(const Leitura& leitura, Falha falha) {
     case Falha::NaoLida:
     case Falha::BalancaMorta: {
         // reader time-out / read failure, scale communication failure / scale failure
-        const bool primeira = (alternancia_++ % 2) == 0;
+        const bool primeira = (falha == Falha::NaoLida ? naoLidas_++ : balancaMorta_++) % 2 == 0;
         const char* erro = falha == Falha::NaoLida ? (primeira ? "ERRO1" : "ERRO2")
                                                    : (primeira ? "ERRO3" : "ERRO4");
         EnviaTexto(erro, QLatin1String(erro), falha);
@@ -407,11 +407,12 @@ void SimuladorAsuan::Envia(const Leitura& leitura, Falha falha) {
     descricao_ = Visivel(bytes);
 
     if (falha == Falha::CLPSome) {
+        const int porta = plc_->port(); // the same port, also when the first one was any free one
         plc_->stop();
         Registra(QStringLiteral("PLC gone"));
         estado_ = Estado::Parado;
-        QTimer::singleShot(o.ausenciaCLPMs, this, [this] {
-            if (!plc_->start(o.host.toStdString(), o.porta)) {
+        QTimer::singleShot(o.ausenciaCLPMs, this, [this, porta] {
+            if (!plc_->start(o.host.toStdString(), porta)) {
                 Falhou(QString::fromStdString(plc_->error()));
                 return;
             }

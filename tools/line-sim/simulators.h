@@ -135,7 +135,8 @@ private:
     bool aguardando_ = false;
     bool conectouAntes_ = false;
     bool desconectando_ = false;
-    int alternancia_ = 0;
+    int naoLidas_ = 0;
+    int balancaMorta_ = 0;
 };
 
 // Aplipack: listens for the console and sends it Aplipack messages (no answers come back).

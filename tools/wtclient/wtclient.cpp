@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -22,6 +23,13 @@
 #include <vector>
 
 #include <modbus/modbus.h>
+
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <sys/socket.h>
+#endif
 
 #if defined(_WIN32)
 #define WTCLIENT_EXPORT extern "C" __declspec(dllexport)
@@ -207,6 +215,20 @@ std::optional<uint16_t> registerValue(const OpcVariant& v) {
     }
 }
 
+// A connection to a port of this machine where nobody listens can meet itself: the system may
+// pick the same port as the connection's own end, and every request would come back as its
+// answer. Such a link is no PLC.
+bool connectedToItself(int socket) {
+    sockaddr_storage local{};
+    sockaddr_storage peer{};
+    socklen_t localLength = sizeof local;
+    socklen_t peerLength = sizeof peer;
+    if (socket < 0 || getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+        return false;
+    return localLength == peerLength && std::memcmp(&local, &peer, localLength) == 0;
+}
+
 struct Item {
     int32_t handle;
     int32_t group;
@@ -240,8 +262,13 @@ struct Connection {
     bool link() {
         if (!context)
             return false;
-        if (!linked)
+        if (!linked) {
             linked = modbus_connect(context) == 0;
+            if (linked && connectedToItself(modbus_get_socket(context))) {
+                modbus_close(context);
+                linked = false;
+            }
+        }
         return linked;
     }
 
