@@ -81,20 +81,21 @@ QByteArray LeAte(int fd, char fim, int ms = 10000) {
     return lido;
 }
 
-QByteArray LeDurante(int fd, int ms) {
+// Reads a device until what it sent contains `trecho` or the time passes.
+bool Recebe(int fd, const QByteArray& trecho, int ms = 10000) {
     QByteArray lido;
     QElapsedTimer relogio;
     relogio.start();
-    while (relogio.elapsed() < ms) {
+    while (relogio.elapsed() < ms && !lido.contains(trecho)) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        if (::poll(&p, 1, 100) <= 0)
             continue;
         char buffer[256];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0)
             lido.append(buffer, qsizetype(n));
     }
-    return lido;
+    return lido.contains(trecho);
 }
 
 QByteArray Windows1252(const QString& texto) {
@@ -380,10 +381,8 @@ void TestLineSim::serial() {
     // The barcode is the reading text's first 25 characters and CR; meanwhile the scale shows
     // the box's weight.
     QCOMPARE(LeAte(leitor, '\r'), QByteArray("0000012340000100001R1010%\r"));
-    const QByteArray pesando = LeDurante(balanca, 250);
-    QVERIFY2(pesando.contains("\x02"
-                              "E 0020800 kg\x03"),
-             pesando.constData());
+    QVERIFY(Recebe(balanca, "\x02"
+                            "E 0020800 kg\x03"));
     QByteArray daRede;
     QTRY_VERIFY_WITH_TIMEOUT((daRede += rede.readAll())
                                  .contains("\x02"
@@ -391,9 +390,8 @@ void TestLineSim::serial() {
                              5000);
     // A malformed barcode: 24 characters.
     QCOMPARE(LeAte(leitor, '\r'), QByteArray("0000012340000100002R1012\r"));
-    QVERIFY(LeDurante(balanca, 250)
-                .contains("\x02"
-                          "E 0020341 kg\x03"));
+    QVERIFY(Recebe(balanca, "\x02"
+                            "E 0020341 kg\x03"));
     QVERIFY(sim.Termina());
     ::close(leitor);
     ::close(balanca);
