@@ -418,6 +418,10 @@ void TestLineSim::opcoesInvalidas_data() {
     QTest::newRow("numero ruim") << QStringList{"asuan", "--readings", "x", "--count", "dez"} << 2;
     QTest::newRow("arquivo ausente") << QStringList{"asuan", "--readings", "/nonexistent/x"} << 1;
     QTest::newRow("banco ausente") << QStringList{"asuan", "--db", "/nonexistent/x.db"} << 1;
+    QTest::newRow("console ausente")
+        << QStringList{"torfresma",   "--readings",        "LEITURAS", "--port",
+                       "PORTA_LIVRE", "--connect-timeout", "0"}
+        << 1;
 }
 
 void TestLineSim::opcoesInvalidas() {
@@ -425,6 +429,13 @@ void TestLineSim::opcoesInvalidas() {
     QFETCH(int, codigo);
     QTemporaryDir dir;
     argumentos.replaceInStrings(QStringLiteral("LEITURAS"), ArquivoDeLeituras(dir, Leituras));
+    if (argumentos.contains(QStringLiteral("PORTA_LIVRE"))) {
+        QTcpServer livre; // a port where nobody listens
+        QVERIFY(livre.listen(QHostAddress::LocalHost));
+        const QString porta = QString::number(livre.serverPort());
+        livre.close();
+        argumentos.replaceInStrings(QStringLiteral("PORTA_LIVRE"), porta);
+    }
     QProcess sim;
     sim.start(QStringLiteral(LINE_SIM), argumentos);
     QVERIFY(sim.waitForFinished(30000));

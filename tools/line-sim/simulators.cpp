@@ -264,6 +264,8 @@ void SimuladorTorfresma::EnviaTexto(const QByteArray& bytes, const QString& desc
 
 void SimuladorTorfresma::Chegou() {
     const QString texto = DecodificaWindows1252(std::exchange(pendente_, {}));
+    if (texto.isEmpty())
+        return;
     // Answers follow one another without a terminator: each starts with "200: " or "400: ".
     QVector<int> inicios{0};
     for (int i = 1; i + 5 <= texto.size(); ++i) {
