@@ -12,7 +12,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools
     qt6-l10n-tools qt6-translations-l10n libqt6sql6-sqlite libgl-dev
-    libsqlite3-dev sqlite3 clang-format
+    libsqlite3-dev sqlite3 clang-format libmodbus-dev
     poppler-utils fonts-dejavu-core xvfb xauth
 )
 

@@ -15,7 +15,7 @@ INSERT INTO korva_pcp.linha_producao
      desativar_controle_pc_produz, permite_selecionar_op, id_layout_pre_etq_erro,
      imprime_etiqueta_erro, timeout_pesagem, host_automatizacao, port_automatizacao)
 VALUES (2, 1, 'LINHA 02 - APLIPACK', 1, 101, 'Aplipack', 1, 'D', '2', 1, 0, 3, 0, 7000, '127.0.0.1', 6002);
--- 3 Asuan: PLC through the OPC client library (tags of the workstation below).
+-- 3 Asuan: PLC through the PLC client library, Modbus TCP (tags of the workstation below).
 INSERT INTO korva_pcp.linha_producao
     (id_linha_producao, codigo_empresa, descricao, ativa, codigo_almoxarifado_producao,
      fornecedor_esteira_automat, utiliza_esteira_automatizada, tipo_processo, codigo_fabrica,
@@ -72,6 +72,8 @@ INSERT INTO korva_pcp.balanca (id_balanca, nome_modelo_balanca, rotina) VALUES (
 -- "E 0020340 kg"; the network item cuts 13 characters after STX ("E 0020340 kg" + ETX). In both
 -- the stability character is at position 1 and the weight at positions 3-9, 3 implied decimals.
 -- The barcode reader sends the 25-character pre-label code followed by CR.
+-- PLC of the Asuan line (Modbus TCP, line-sim asuan plays it): DTR holding register 99, DSR 98,
+-- data items HR0[0]..HR0[31] (registers 0-31).
 -- Printer port: a file (the demo replaces ports and devices with its simulated ones).
 INSERT INTO korva_pcp.parametro_balanca
     (id_parametro_balanca, codigo_empresa, estacao, balanca, resolucao_impressora_zebra,
@@ -84,7 +86,7 @@ INSERT INTO korva_pcp.parametro_balanca
      bits_dados_leitor, bits_parada_leitor, paridade_leitor, controle_fluxo_leitor,
      usa_spool_impressao_etiqueta, terminal_sem_porta_serial, porta_impressora_1, porta_impressora_2)
 VALUES (1, 1, 'DEMO-ESTACAO', 'INDICADOR SERIAL GENÉRICO', '1',
-        'OPC', 'Simulador.CLP.1', 'Esteira.DTR', 'Esteira.Dados', 'Esteira.DSR',
+        'MODBUS-TCP', 'modbus-tcp://127.0.0.1:15020', 'HR99', 'HR0', 'HR98',
         0, 8, 1, 9600, 'E', 'Z', 'Nenhum', 3, 2, 3, 'Nenhum', 'COM1', 1,
         3, 3, 50, 7, 1, 1,
         'COM2', 'SERIAL', NULL, CHR(13), 9600,

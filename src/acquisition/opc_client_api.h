@@ -19,8 +19,8 @@
  *   - Connection, group and item handles are positive; a failed connection is -1, a failed group
  *     or item addition 0.
  *   - The other functions answer 1 for success and 0 for a failure; a failure leaves the outputs
- *     as they were. Item handle 0 names no item: reading or writing it does nothing and
- *     succeeds, so a caller may walk positions that hold no item.
+ *     as they were. Item handle 0 names no item: reading or writing it on a valid connection
+ *     and group does nothing and succeeds, so a caller may walk positions that hold no item.
  *   - A lost connection fails the call that met it; the next call on that connection connects
  *     again first (and fails when it cannot).
  *   - Calls on one connection from several threads are serialised inside the library.

@@ -129,9 +129,9 @@ void TestConsoleDataSets::parametros() {
         .SetAsString(QStringLiteral("DEMO-ESTACAO"));
     c.Q_ParametrosPLC.Open();
     QCOMPARE(c.Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_WRITE_ITEM1")).AsString(),
-             QStringLiteral("Esteira.DSR"));
+             QStringLiteral("HR98"));
     QCOMPARE(c.Q_ParametrosPLC.FieldByName(QStringLiteral("PLC_TAG_IDENTIFICADOR")).AsString(),
-             QStringLiteral("Esteira.DTR"));
+             QStringLiteral("HR99"));
 
     // A second automatic-exit process of the same group, and an automatic one left out.
     PlantDatabase::Exec(QStringLiteral(
