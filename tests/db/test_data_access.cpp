@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <atomic>
 #include <future>
-#include <set>
 #include <latch>
+#include <set>
 #include <sqlite3.h>
 #include <thread>
 

@@ -545,8 +545,8 @@ void TestDialect::blocksHaveTheServersMeaning_data() {
         QTest::newRow(name) << block << insideTransaction << QString::fromLatin1(error)
                             << QString::fromLatin1(ids);
     };
-    row("unhandled error undoes the whole block", "INSERT 1; INSERT 2; INSERT 1;", false, "ORA-00001",
-        "");
+    row("unhandled error undoes the whole block", "INSERT 1; INSERT 2; INSERT 1;", false,
+        "ORA-00001", "");
     row("handled error keeps the statements before it",
         "INSERT 1; INSERT 2; INSERT 1; EXCEPTION WHEN OTHERS THEN NULL;", false, "", "1,2");
     row("handled error keeps the handler's work",

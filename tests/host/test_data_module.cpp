@@ -38,13 +38,16 @@ private:
 };
 
 void TestDataModule::initTestCase() {
-    qputenv("PRODUCAO_AUTOMATIZADA_CONFIG", settingsDir_.filePath(QStringLiteral("instalacao.ini")).toLocal8Bit());
+    qputenv("PRODUCAO_AUTOMATIZADA_CONFIG",
+            settingsDir_.filePath(QStringLiteral("instalacao.ini")).toLocal8Bit());
 }
 
 void TestDataModule::init() {
     plant_ = std::make_unique<PlantFixture>(true);
-    db::engine::setLogin(plant_->session(), QStringLiteral("operador"), QStringLiteral("s3nha operador"));
-    db::engine::setRolePassword(plant_->session(), QStringLiteral("KORVA_USER"), QStringLiteral("Papel#2024"));
+    db::engine::setLogin(plant_->session(), QStringLiteral("operador"),
+                         QStringLiteral("s3nha operador"));
+    db::engine::setRolePassword(plant_->session(), QStringLiteral("KORVA_USER"),
+                                QStringLiteral("Papel#2024"));
 }
 
 void TestDataModule::cleanup() {
@@ -76,7 +79,8 @@ void TestDataModule::ownConnectionRunsItsThreeStatements() {
     writeSettings(QStringLiteral("Papel#2024"));
     TDataModule_Library module;
     QStringList params = module.Database1.Params();
-    params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("DEFAULT COMPANY=3"));
+    params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=1"),
+                            QStringLiteral("DEFAULT COMPANY=3"));
     module.Database1.SetParams(params);
     QVERIFY(!module.Database1.Connected());
     // The first statement connects: user, company of DEFAULT COMPANY, the session's language.
@@ -90,7 +94,8 @@ void TestDataModule::ownConnectionRunsItsThreeStatements() {
 
     // Not a number: company 1.
     module.Database1.Close();
-    params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=3"), QStringLiteral("DEFAULT COMPANY=três"));
+    params.replaceInStrings(QStringLiteral("DEFAULT COMPANY=3"),
+                            QStringLiteral("DEFAULT COMPANY=três"));
     module.Database1.SetParams(params);
     QCOMPARE(EmpresaAtual(), QVariant(1));
 }
@@ -98,9 +103,12 @@ void TestDataModule::ownConnectionRunsItsThreeStatements() {
 void TestDataModule::wrongRolePasswordFailsTheConnection_data() {
     QTest::addColumn<QString>("rolePassword");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong") << "errada" << "ORA-01979";
-    QTest::newRow("not configured") << "" << "não está configurada";
-    QTest::newRow("would end the quoted password") << "x\" IDENTIFIED BY y" << "caracteres inválidos";
+    QTest::newRow("wrong") << "errada"
+                           << "ORA-01979";
+    QTest::newRow("not configured") << ""
+                                    << "não está configurada";
+    QTest::newRow("would end the quoted password") << "x\" IDENTIFIED BY y"
+                                                   << "caracteres inválidos";
 }
 
 void TestDataModule::wrongRolePasswordFailsTheConnection() {
@@ -126,25 +134,29 @@ void TestDataModule::missingSettingsAreExplained() {
         UsuarioAtual();
         QFAIL("without settings there is no connection");
     } catch (const AppError& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("não está configurada")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("não está configurada")),
+                 qPrintable(e.message()));
     }
 }
 
 void TestDataModule::gridLocaliserFromTheProgramFolder() {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("traducaodevexpress.ini"));
+    const QString file = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("traducaodevexpress.ini"));
     {
         TDataModule_Library without;
         QVERIFY(!without.cxLocalizer.Active());
     }
     QFile ini(file);
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Text));
-    ini.write("[Portuguese (Brazil)]\nGroup by box=Agrupar por\n\n[English]\nGroup by box=Group by box\n");
+    ini.write("[Portuguese (Brazil)]\nGroup by box=Agrupar por\n\n[English]\nGroup by box=Group by "
+              "box\n");
     ini.close();
     {
         TDataModule_Library module;
         QVERIFY(module.cxLocalizer.Active());
         QCOMPARE(module.cxLocalizer.Languages().size(), 2);
-        QCOMPARE(QCoreApplication::translate("Grid", "Group by box"), QStringLiteral("Agrupar por"));
+        QCOMPARE(QCoreApplication::translate("Grid", "Group by box"),
+                 QStringLiteral("Agrupar por"));
     }
     QCOMPARE(QCoreApplication::translate("Grid", "Group by box"), QStringLiteral("Group by box"));
     QFile::remove(file);
@@ -154,7 +166,8 @@ void TestDataModule::languageNumbers() {
     TDataModule_Library module;
     LanguageDispatcher& languages = module.siLangDispatcher_Main;
     QCOMPARE(LanguageDispatcher::LangNames(),
-             (QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}));
+             (QStringList{QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
+                          QStringLiteral("English")}));
     languages.SetActiveLanguage(3);
     QCOMPARE(languages.ActiveLanguage(), 3);
     languages.SetActiveLanguage(7);

@@ -2,8 +2,8 @@
 
 #include "../datetime.h"
 #include "internal.h"
-#include "sequences.h"
 #include "oracle_functions.h"
+#include "sequences.h"
 #include "server_errors.h"
 #include "stored_units.h"
 #include "translator.h"
