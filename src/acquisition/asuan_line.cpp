@@ -46,7 +46,7 @@ public:
     bool Configura() override {
         QtdeTagLeitura = 31;
         try {
-            biblioteca_.Carrega(QCoreApplication::applicationDirPath());
+            biblioteca_.Carrega(BibliotecaOPC::Pasta());
             QVariant empresa;
             {
                 std::lock_guard lock(t.Estado()->SecaoDados);
@@ -86,9 +86,15 @@ public:
                 return QString(); // the stop closed the connection meanwhile
             try {
                 dtr = LeItem(IndiceIdentificador);
+                falhaDTRRegistrada_ = false;
             } catch (const FalhaOPC&) {
                 dtr = QStringLiteral("0");
-                t.vERRO = MensagemErro(ERROR_9996);
+                // One row per outage: the item is polled every turn, and a PLC that stays away
+                // would otherwise fill the production log with the same error many times a
+                // second.
+                if (!falhaDTRRegistrada_)
+                    t.vERRO = MensagemErro(ERROR_9996);
+                falhaDTRRegistrada_ = true;
             }
         }
         t.Console.Monitoragem(QStringLiteral("Valor DTR = ") + dtr);
@@ -183,8 +189,9 @@ private:
         const double chave = t.NovaChaveLog();
         db::Query& q = *t.Q_InsereProducao_Automatica;
         q.Close();
+        // Every other column Null.
         for (db::Param& p : q.Params())
-            p.Clear();
+            p.SetValue(p.DataType(), QVariant());
         q.ParamByName(QStringLiteral("id_producao_automatica"))
             .SetValue(db::FieldType::Float, chave);
         q.ParamByName(QStringLiteral("id_linha_producao")).SetValue(db::FieldType::Float, linha);
@@ -274,10 +281,10 @@ private:
         opcVariantInit(&valor);
         OpcFileTime momento{};
         qint32 qualidade = 0;
+        // Every position, as the writes walk them: one holds the item, the others pass handle
+        // 0, which the library answers without reading anything.
         for (int p = 0; p < mynumselecteditems && p < Posicoes; ++p) {
             const qint32 handle = itens_[Vetor(indice)][p];
-            if (handle == 0)
-                continue;
             if (!f.ReadOPCItem(myconnectionhandle, mygrouphandle, handle, &valor, &momento,
                                &qualidade))
                 throw FalhaOPC("leitura do item falhou");
@@ -338,6 +345,8 @@ private:
     // Serialises the library calls of the two threads with the stop's disconnection.
     std::mutex mutex_;
     bool desconectada_ = false;
+    // The DTR item's read failed and that failure was logged; cleared by the next good read.
+    bool falhaDTRRegistrada_ = false;
 
     QString TagServer, TagIdent, TagRead, TagWrite;
     int QtdeTagLeitura = 31;

@@ -2,11 +2,27 @@
 
 #include "common/app_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 QString BibliotecaOPC::NomeArquivo() {
     return QStringLiteral(OPC_LIBRARY_FILE_NAME);
+}
+
+namespace {
+QString& pastaDefinida() {
+    static QString pasta;
+    return pasta;
+}
+} // namespace
+
+QString BibliotecaOPC::Pasta() {
+    return pastaDefinida().isEmpty() ? QCoreApplication::applicationDirPath() : pastaDefinida();
+}
+
+void BibliotecaOPC::DefinePasta(const QString& pasta) {
+    pastaDefinida() = pasta;
 }
 
 void BibliotecaOPC::Carrega(const QString& pasta) {

@@ -15,6 +15,10 @@ class BibliotecaOPC {
 public:
     // The library's file name on this platform.
     static QString NomeArquivo();
+    // The folder the acquisition loads it from: the host program's folder. Tests point it at
+    // the folder their library was built in (an empty text goes back to the program's folder).
+    static QString Pasta();
+    static void DefinePasta(const QString& pasta);
 
     // Loads the library from `pasta` and resolves its eleven functions. Throws AppError:
     // - no file there: "Ocorreu uma falha na carga da biblioteca dinâmica "<name>"!";

@@ -1,0 +1,265 @@
+// Every kind of line end to end, as a plant runs it: erp-host loads the plug-in on a demo plant,
+// starts automation on the line (--start) and line-sim plays the line's equipment on loopback or
+// pseudo-terminals. Checked: the boxes registered, the production log's rows, the answers on the
+// wire, and a clean end on SIGTERM.
+
+#include "plant_fixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A program running, with everything it printed so far.
+class Programa {
+public:
+    Programa(const QString& caminho, const QStringList& argumentos,
+             const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment()) {
+        processo.setProcessEnvironment(ambiente);
+        processo.start(caminho, argumentos);
+    }
+    ~Programa() {
+        if (processo.state() != QProcess::NotRunning) {
+            processo.kill();
+            processo.waitForFinished(10000);
+        }
+    }
+    QString Saida() {
+        saida += QString::fromUtf8(processo.readAllStandardOutput());
+        return saida;
+    }
+    QString Erros() {
+        erros += QString::fromUtf8(processo.readAllStandardError());
+        return erros;
+    }
+    // The lines of the output that start with `inicio`.
+    QStringList Linhas(const QString& inicio) {
+        QStringList l;
+        for (const QString& linha : Saida().split(QLatin1Char('\n')))
+            if (linha.startsWith(inicio))
+                l << linha.mid(inicio.size());
+        return l;
+    }
+    // Waits for the end; true when the exit was normal with status 0.
+    bool Termina(int ms = 120000) {
+        if (processo.state() != QProcess::NotRunning && !processo.waitForFinished(ms))
+            return false;
+        Saida();
+        Erros();
+        return processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0;
+    }
+    // SIGTERM, then the end.
+    bool Encerra() {
+        processo.terminate();
+        return Termina(60000);
+    }
+    QProcess processo;
+    QString saida, erros;
+};
+
+quint16 PortaLivre() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// A demo plant in a folder of its own, with what erp-host and line-sim need around it.
+class Planta {
+public:
+    Planta() : banco(true) {}
+
+    QString Arquivo() const { return banco.path(); }
+    QString Pasta() const { return pasta.path(); }
+    void Exec(const QString& sql) { banco.session().exec(sql); }
+    QVariant Valor(const QString& sql) { return banco.session().scalar(sql); }
+    // The log's messages of the line, oldest first, as "pre-label|message|string_plc".
+    QStringList Log(int linha) {
+        QStringList l;
+        const auto rows = banco.session().select(
+            QStringLiteral("SELECT NVL(TO_CHAR(id_pre_etiqueta), '-') || '|' || mensagem_erro || "
+                           "'|' || string_plc R FROM korva_pcp.producao_automatica "
+                           "WHERE id_linha_producao = :l AND id_producao_automatica <> 900 "
+                           "ORDER BY id_producao_automatica"),
+            {{QStringLiteral("l"), linha}});
+        for (const auto& r : rows.rows)
+            l << r.at(0).toString();
+        return l;
+    }
+    QString Leituras(const QByteArray& conteudo) {
+        const QString caminho = pasta.filePath(QStringLiteral("leituras.txt"));
+        QFile f(caminho);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(conteudo);
+        return caminho;
+    }
+    QProcessEnvironment Ambiente() const {
+        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+        a.insert(QStringLiteral("ClientName"), QStringLiteral("DEMO-ESTACAO"));
+        a.insert(QStringLiteral("PRODUCAO_AUTOMATIZADA_CONFIG"),
+                 pasta.filePath(QStringLiteral("instalacao.ini")));
+        a.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        a.insert(QStringLiteral("PA_SERIAL_DEVICE_PREFIX"), pasta.filePath(QStringLiteral("ttyS")));
+        return a;
+    }
+    // erp-host on this plant, started on the line.
+    std::unique_ptr<Programa> Host(int linha) {
+        return std::make_unique<Programa>(
+            QStringLiteral(ERP_HOST),
+            QStringList{QStringLiteral("--db"), Arquivo(), QStringLiteral("--start"),
+                        QString::number(linha), QStringLiteral("--unattended")},
+            Ambiente());
+    }
+
+private:
+    PlantFixture banco;
+    QTemporaryDir pasta;
+};
+
+const QString Ok = QStringLiteral("200: Transação OK");
+
+} // namespace
+
+class TestLinesE2E : public QObject {
+    Q_OBJECT
+
+private slots:
+    void torfresma();
+    void aplipack();
+    void asuan();
+    void serial();
+};
+
+// The supplier connects to the console and is answered for every reading; the same box twice
+// is taken once; failures of its equipment and refused boxes are answered "400: ".
+void TestLinesE2E::torfresma() {
+    Planta planta;
+    const quint16 porta = PortaLivre();
+    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
+                               "WHERE id_linha_producao = 1")
+                    .arg(porta));
+    auto host = planta.Host(1);
+    const QString leituras = planta.Leituras("0000012340000100001R1x10%20800g\n"
+                                             "0000012340000100001R1x10%20800g\n"
+                                             "ERRO3\n"
+                                             "0000012340000999999R1x10%20800g\n"
+                                             "0000012340000100092R1x10%20800g\n"
+                                             "0000012340000100002R1x10%14000g\n");
+    Programa sim(QStringLiteral(LINE_SIM),
+                 {"torfresma", "--port", QString::number(porta), "--readings", leituras,
+                  "--interval", "50", "--answer-timeout", "3000", "--connect-timeout", "20000"});
+    QVERIFY2(sim.Termina(), qPrintable(sim.Saida() + sim.Erros()));
+    QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
+
+    const QStringList respostas = sim.Linhas(QStringLiteral("answer: "));
+    QCOMPARE(respostas,
+             (QStringList{Ok + "\t0000012340000100001R1x10%20800g",
+                          "400: ERROR_0026: Falha comunicaçõa balança (ERRO3) Torfresma\tERRO3",
+                          "400: ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)"
+                          "\t0000012340000999999R1x10%20800g",
+                          "400: ERROR_0005: Código com etiqueta de caixa gerada (Caixa já "
+                          "utilizada)\t0000012340000100092R1x10%20800g",
+                          "400: ERROR_0008: Peso abaixo do permitido"
+                          "\t0000012340000100002R1x10%14000g"}));
+    QCOMPARE(sim.Linhas(QStringLiteral("no answer: ")),
+             QStringList{"0000012340000100001R1x10%20800g"});
+    QCOMPARE(planta.Log(1),
+             (QStringList{"100001|Gerado Lote Entrada|0000012340000100001R1x10%20800g",
+                          "-|ERROR_0026: Falha comunicaçõa balança (ERRO3) Torfresma|ERRO3",
+                          "-|ERROR_0004: Código não gerado no encaixotamento (Caixa não existe)|"
+                          "0000012340000999999R1x10%20800g",
+                          "100092|ERROR_0005: Código com etiqueta de caixa gerada (Caixa já "
+                          "utilizada)|0000012340000100092R1x10%20800g",
+                          "100002|ERROR_0008: Peso abaixo do permitido|"
+                          "0000012340000100002R1x10%14000g"}));
+    QCOMPARE(planta
+                 .Valor(QStringLiteral("SELECT COUNT(*) || '/' || MAX(peso) FROM "
+                                       "korva_pcp.lote_entrada WHERE id_linha_producao = 1 AND "
+                                       "id_lote_entrada <> 900"))
+                 .toString(),
+             QStringLiteral("1/20"));
+}
+
+// We connect to the supplier's server; its messages name the pre-label by its alphanumeric
+// identifier; "NO LEIDO" is refused once and not processed again while it stays.
+void TestLinesE2E::aplipack() {
+    Planta planta;
+    const quint16 porta = PortaLivre();
+    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
+                               "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
+                    .arg(porta));
+    const QString leituras = planta.Leituras("APK0011 1234 10 20800\n"
+                                             "APK0012 1234 10 14000\n");
+    // The supplier's server is up before the console connects to it.
+    Programa sim(QStringLiteral(LINE_SIM), {"aplipack", "--port", QString::number(porta),
+                                            "--readings", leituras, "--interval", "1500", "--count",
+                                            "3", "--fault-every", "3", "--faults", "no-read"});
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Saida().contains(QLatin1String("listening")), 10000);
+    auto host = planta.Host(2);
+    QVERIFY2(sim.Termina(), qPrintable(sim.Saida() + sim.Erros()));
+    // The last message is processed once the host has read it.
+    QTRY_COMPARE_WITH_TIMEOUT(planta.Log(2).size(), 3, 15000);
+    QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
+    QCOMPARE(planta.Log(2),
+             (QStringList{"100011|Gerado Lote Entrada|0000012340000100011R1010%20800g",
+                          "100012|ERROR_0008: Peso abaixo do permitido|"
+                          "0000012340000100012R1010%14000g",
+                          "-|ERROR_0023: Não leitura de pré-etiqueta na Aplipack|"}));
+}
+
+// The PLC places the reading in its data registers and raises DTR; the system takes it, writes
+// DTR and DSR back and registers the box.
+void TestLinesE2E::asuan() {
+    Planta planta;
+    const quint16 porta = PortaLivre();
+    planta.Exec(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET plc_tag_server = "
+                               "'modbus-tcp://127.0.0.1:%1' WHERE estacao = 'DEMO-ESTACAO'")
+                    .arg(porta));
+    const QString leituras = planta.Leituras("100021 1234 10 20800\n"
+                                             "100022 1234 10 20800\n");
+    Programa sim(QStringLiteral(LINE_SIM), {"asuan", "--port", QString::number(porta), "--readings",
+                                            leituras, "--interval", "100"});
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Saida().contains(QLatin1String("listening")), 10000);
+    auto host = planta.Host(3);
+    QVERIFY2(sim.Termina(), qPrintable(sim.Saida() + sim.Erros()));
+    QTRY_COMPARE_WITH_TIMEOUT(planta.Log(3).size(), 2, 15000);
+    QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
+    QCOMPARE(sim.Linhas(QStringLiteral("taken: ")).size(), 2);
+    QCOMPARE(planta.Log(3),
+             (QStringList{"100021|Gerado Lote Entrada|0000012340000100021R1010%20800g",
+                          "100022|Gerado Lote Entrada|0000012340000100022R1010%20800g"}));
+}
+
+// The reader sends the barcode, the scale streams the box's weight until the line's weighing
+// time-out; a barcode of the wrong length is refused with the barcode in the message.
+void TestLinesE2E::serial() {
+    Planta planta;
+    planta.Exec(QStringLiteral(
+        "UPDATE korva_pcp.linha_producao SET timeout_pesagem = 1500 WHERE id_linha_producao = 4"));
+    const QString leituras = planta.Leituras("100036 1234 10 20800\n"
+                                             "100037 1234 10 20800\n");
+    Programa sim(QStringLiteral(LINE_SIM),
+                 {"serial", "--link-prefix", planta.Pasta() + QStringLiteral("/ttyS"), "--readings",
+                  leituras, "--interval", "2500", "--weigh-ms", "2000", "--count", "3",
+                  "--fault-every", "2", "--faults", "malformed"});
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Saida().contains(QLatin1String("reader: ")), 10000);
+    auto host = planta.Host(4);
+    QVERIFY2(sim.Termina(), qPrintable(sim.Saida() + sim.Erros()));
+    QTRY_COMPARE_WITH_TIMEOUT(planta.Log(4).size(), 3, 15000);
+    QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
+    const QStringList log = planta.Log(4);
+    QCOMPARE(log.at(0),
+             QStringLiteral("100036|Gerado Lote Entrada|0000012340000100036R1010%20800g"));
+    QVERIFY2(log.at(1).startsWith(QStringLiteral(
+                 "-|ERROR_0019: Layout de etiqueta com diferença no tamanho de caracteres "
+                 "permitidos.: ")),
+             qPrintable(log.at(1)));
+    QVERIFY(log.at(1).endsWith(QStringLiteral("|00000000000000000000000000000g")));
+    QCOMPARE(log.at(2), QStringLiteral("100036|Gerado Lote Entrada|0000012340000100036R1010%20800g")
+                            .replace(QLatin1String("100036"), QLatin1String("100037")));
+}
+
+QTEST_GUILESS_MAIN(TestLinesE2E)
+#include "test_lines_e2e.moc"
