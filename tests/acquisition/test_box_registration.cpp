@@ -4,6 +4,7 @@
 
 #include "acquisition/error_codes.h"
 #include "acquisition_fixture.h"
+#include "db/datetime.h"
 #include "plant_database.h"
 
 #include <QtTest>
