@@ -19,6 +19,7 @@ private slots:
     void linhaDaPlantaDemo_data();
     void linhaDaPlantaDemo();
     void falhaInesperadaEncerraAExecucao();
+    void falhaDepoisDoLoteMantemOLote();
 
 private:
     // The messages of the production log rows written since the demo plant was loaded.
@@ -140,6 +141,38 @@ void TestAcquisitionRun::falhaInesperadaEncerraAExecucao() {
     QVERIFY(std::any_of(monitor.begin(), monitor.end(), [](const QString& linha) {
         return linha.startsWith(QStringLiteral("ERRO: \"except on E : Exception do\"")) &&
                linha.contains(QStringLiteral("ABCDEFGHI"));
+    }));
+}
+
+// A box whose validity is unknown cannot be registered: the run ends, and the separation lot and
+// the pre-label's update written before stay.
+void TestAcquisitionRun::falhaDepoisDoLoteMantemOLote() {
+    PlantDatabase::Exec(QStringLiteral("update korva_ven.produto set dias_validade = null where "
+                                       "sequencial_produto = 1004"));
+    PlantDatabase::Exec(QStringLiteral("update korva_pec.destino_abate set utiliza_coleta_lote = "
+                                       "0 where id_destino_abate = 2"));
+    AquisicaoDeTeste aquisicao(1);
+    aquisicao.Le(TextoDeLeitura(4001, 100007, 25.8));
+    aquisicao.Le(TextoDeLeitura(1234, 100001, 20.34));
+    QVERIFY(aquisicao.Executa());
+    QVERIFY(aquisicao.Estado().vErroThread);
+    QCOMPARE(MensagensNovas(), QStringList{QString()});
+    QCOMPARE(PlantDatabase::Scalar(QStringLiteral("select count(*) from korva_pcp.lote_entrada "
+                                                  "where id_lote_entrada >= 1000"))
+                 .toInt(),
+             0);
+    const QVariant lote = PlantDatabase::Scalar(QStringLiteral(
+        "select id_lote_separacao from korva_pcp.pre_etiqueta where id_pre_etiqueta = 100007"));
+    QVERIFY(!lote.isNull());
+    QCOMPARE(PlantDatabase::Scalar(QStringLiteral("select peso_produzido from "
+                                                  "korva_pcp.lote_separacao where "
+                                                  "id_lote_separacao = :id"),
+                                   {{QStringLiteral("id"), lote}})
+                 .toDouble(),
+             25.0);
+    const QStringList monitor = aquisicao.Console().Monitor();
+    QVERIFY(std::any_of(monitor.begin(), monitor.end(), [](const QString& linha) {
+        return linha.contains(QStringLiteral("Data de validade da caixa não definida"));
     }));
 }
 
