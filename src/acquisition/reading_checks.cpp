@@ -11,6 +11,7 @@
 #include "error_codes.h"
 #include "line_kinds.h"
 #include "peripherals/text_routines.h"
+#include "reading_text.h"
 #include "reading_values.h"
 
 using ValoresLeitura::Numero;

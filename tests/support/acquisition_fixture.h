@@ -7,6 +7,7 @@
 
 #include "acquisition/acquisition_thread.h"
 #include "acquisition/line_kinds.h"
+#include "acquisition/reading_text.h"
 #include "console/console_data_sets.h"
 #include "console/console_statements.h"
 #include "db/format.h"
