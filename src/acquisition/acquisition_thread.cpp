@@ -170,13 +170,15 @@ void TThreadLeitura::CriaListaBalanca() {
         .SetValue(db::FieldType::Integer, empresa);
     Q_ListaBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).SetAsString(estacao);
     Q_ListaBalanca->Open();
+    // Each listed scale's parameters are read apart: the thread's parametroPeriferico stays the
+    // one of the workstation's selected scale, which the following set-up steps configure.
     for (Q_ListaBalanca->First(); !Q_ListaBalanca->Eof(); Q_ListaBalanca->Next()) {
-        parametroPeriferico = CarregaParametrizacaoPeriferico(
+        const TParametrizacaoPeriferico item = CarregaParametrizacaoPeriferico(
             empresa.toInt(), estacao,
             Q_ListaBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger());
-        if (parametroPeriferico.balancaComunicacao == QLatin1String("S"))
+        if (item.balancaComunicacao == QLatin1String("S"))
             FListaDeBalanca->append(new QSerialPort(Console.DonoDasConexoes()));
-        else if (parametroPeriferico.balancaComunicacao == QLatin1String("I"))
+        else if (item.balancaComunicacao == QLatin1String("I"))
             FListaDeBalanca->append(new QTcpSocket(Console.DonoDasConexoes()));
     }
 }
