@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
 # Installs, builds and runs the demo: a fresh embedded demo plant database (summarised with
-# plantdb), then the ERP host opening the production console on it. With a display the console
-# stays open until it is closed; without one it runs offscreen and writes a screenshot.
+# plantdb), a simulated line (line-sim) feeding boxes on loopback, and the ERP host opening the
+# production console on that line, started. With a display the console stays open until it is
+# closed; without one it runs offscreen for a fixed number of boxes, writes a screenshot and
+# prints what the line produced.
+#
+#   PA_DEMO_LINE   torfresma (default), aplipack, asuan or serial: the kind of line
+#   PA_DEMO_BOXES  boxes the simulator sends without a display (default 12)
+#   PA_DEMO_DIR    where the demo's files go (default build/demo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh normal
+
+KIND=${PA_DEMO_LINE:-torfresma}
+case "$KIND" in
+torfresma) LINE=1 ;;
+aplipack) LINE=2 ;;
+asuan) LINE=3 ;;
+serial) LINE=4 ;;
+*)
+    echo "PA_DEMO_LINE: unknown kind of line '$KIND' (torfresma, aplipack, asuan, serial)" >&2
+    exit 2
+    ;;
+esac
 
 DEMO=${PA_DEMO_DIR:-$PWD/build/demo}
 DB=$DEMO/plant.db
@@ -14,11 +32,46 @@ build/tools/plantdb/plantdb --db "$DB" init
 build/tools/plantdb/plantdb --db "$DB" seed
 build/tools/plantdb/plantdb --db "$DB" summary
 
-# The demo workstation of the plant; the installation's settings live with the demo.
+# The demo workstation of the plant; the installation's settings live with the demo; the serial
+# line's COM ports are the simulator's links in the demo folder.
 export ClientName=DEMO-ESTACAO
 export PRODUCAO_AUTOMATIZADA_CONFIG=$DEMO/instalacao.ini
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec build/tools/erp-host/erp-host --db "$DB"
+export PA_SERIAL_DEVICE_PREFIX=$DEMO/ttyS
+
+HEADLESS=1
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && HEADLESS=0
+BOXES=${PA_DEMO_BOXES:-12}
+# With a display the line keeps producing (the pre-labels in turn) until the console closes.
+[ "$HEADLESS" = 0 ] && BOXES=100000
+
+# A box every second; every fourth carries a fault of the line's equipment, and the demo plant's
+# pre-labels include a few that are refused (a sample not collected, a box already registered).
+SIM_ARGS=("$KIND" --db "$DB" --line "$LINE" --interval 1000 --count "$BOXES" --fault-every 4)
+[ "$KIND" = serial ] && SIM_ARGS+=(--link-prefix "$DEMO/ttyS")
+build/tools/line-sim/line-sim "${SIM_ARGS[@]}" >"$DEMO/line-sim.log" 2>&1 &
+SIM=$!
+trap 'kill "$SIM" 2>/dev/null || true; wait "$SIM" 2>/dev/null || true' EXIT
+# The simulator's server (Aplipack, the PLC) or links (serial) are up before the console starts.
+sleep 1
+
+if [ "$HEADLESS" = 0 ]; then
+    build/tools/erp-host/erp-host --db "$DB" --start "$LINE"
+    exit 0
 fi
-build/tools/erp-host/erp-host --db "$DB" --screenshot "$DEMO/console.png" --quit-after 3
+
+# A box a second (the serial line's box also stays 3.5 s on the scale) plus the set-up.
+SECONDS_PER_BOX=1
+[ "$KIND" = serial ] && SECONDS_PER_BOX=5
+build/tools/erp-host/erp-host --db "$DB" --start "$LINE" --unattended \
+    --screenshot "$DEMO/console.png" --quit-after $((BOXES * SECONDS_PER_BOX + 6))
+
+echo
+echo "Line $LINE ($KIND): what the simulator sent and the answers it got are in $DEMO/line-sim.log"
+build/tools/plantdb/plantdb --db "$DB" sql \
+    "SELECT COUNT(*) boxes_registered FROM korva_pcp.producao_automatica
+      WHERE id_linha_producao = $LINE AND id_lote_entrada IS NOT NULL AND id_producao_automatica <> 900"
+build/tools/plantdb/plantdb --db "$DB" sql \
+    "SELECT SUBSTR(mensagem_erro, 1, 10) refusal, COUNT(*) readings FROM korva_pcp.producao_automatica
+      WHERE id_linha_producao = $LINE AND id_lote_entrada IS NULL
+      GROUP BY SUBSTR(mensagem_erro, 1, 10) ORDER BY 1"
 echo "no display: the console ran offscreen; its picture is $DEMO/console.png"
