@@ -9,6 +9,10 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace {
 
 struct Textos {
@@ -16,6 +20,21 @@ struct Textos {
 };
 
 const char* const NomeDoVigia = "pa_vigiaDispositivo";
+
+// Whether the device of an open port reports a hang-up or an error. A read error also comes
+// when the port's buffers were cleared between the device announcing data and the read (the
+// read finds nothing to take); the device is still there then.
+bool DispositivoDesligado(const QSerialPort& porta) {
+#ifdef Q_OS_UNIX
+    pollfd estado{int(porta.handle()), POLLIN, 0};
+    if (::poll(&estado, 1, 0) < 0)
+        return true;
+    return (estado.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    Q_UNUSED(porta);
+    return true;
+#endif
+}
 
 // Errors of an open serial port that mean its device is gone: a hang-up (Qt reports a read of
 // 0 bytes on a readable port as a read error), an unplugged adapter (resource error), or a
@@ -55,6 +74,10 @@ DeviceWatch::DeviceWatch(QObject* conexao) : QObject(conexao) {
                 [this, porta](QSerialPort::SerialPortError erro) {
                     if (!porta->isOpen() || !PerdaSerial(erro))
                         return;
+                    if (erro == QSerialPort::ReadError && !DispositivoDesligado(*porta)) {
+                        porta->clearError();
+                        return;
+                    }
                     // Closed at once: a hung-up device would report the next error at the
                     // next turn of the event loop.
                     porta->close();

@@ -46,6 +46,7 @@ private slots:
     void fechaPortaDoServidorDesconectaClientes();
     void dispositivoSerialDesaparece_data();
     void dispositivoSerialDesaparece();
+    void erroDeLeituraComDispositivoPresente();
     void balancaDeRedeDesaparece();
 
 private:
@@ -562,6 +563,33 @@ QString TextoPerda(const QString& porta) {
 }
 
 } // namespace
+
+// A read that finds nothing to take (the buffers were cleared after the device announced data)
+// is reported as a read error too; the device is still there, so the port stays open and reads.
+void TestPortRoutines::erroDeLeituraComDispositivoPresente() {
+    PseudoTerminal pty;
+    QVERIFY(pty.ok());
+    QVERIFY(pty.linkAs(comPath(7)));
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.PortaComunicacao = QStringLiteral("COM7");
+    p.BitsSegundos = 9600;
+    p.BitsDados = 8;
+    p.BitsParada = 1;
+    QSerialPort porta;
+    QVERIFY(ConfiguraPortaBalanca(&porta, p));
+    QSignalSpy perdas(DeviceWatch::of(&porta), &DeviceWatch::deviceLost);
+
+    emit porta.errorOccurred(QSerialPort::ReadError);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(porta.isOpen());
+    QCOMPARE(porta.error(), QSerialPort::NoError);
+    pty.write("E 0020340 kg");
+    QByteArray lido;
+    QTRY_COMPARE(lido += porta.readAll(), QByteArray("E 0020340 kg"));
+    QCOMPARE(perdas.size(), 0);
+    QCOMPARE(dialogs.texts(), QStringList{});
+}
 
 void TestPortRoutines::dispositivoSerialDesaparece_data() {
     QTest::addColumn<bool>("leitor");
