@@ -233,7 +233,9 @@ void TestLinesE2E::asuan() {
 }
 
 // The reader sends the barcode, the scale streams the box's weight until the line's weighing
-// time-out; a barcode of the wrong length is refused with the barcode in the message.
+// time-out; a barcode of the wrong length is refused with the barcode in the message. The first
+// box comes some seconds after the console starts, and the box stays on the scale well past the
+// weighing time-out, so that a slow start (sanitizer builds) loses nothing.
 void TestLinesE2E::serial() {
     Planta planta;
     planta.Exec(QStringLiteral(
@@ -243,7 +245,7 @@ void TestLinesE2E::serial() {
                                              "100038 1234 10 20800\n");
     Programa sim(QStringLiteral(LINE_SIM),
                  {"serial", "--link-prefix", planta.Pasta() + QStringLiteral("/ttyS"), "--readings",
-                  leituras, "--interval", "2500", "--weigh-ms", "2000", "--count", "3",
+                  leituras, "--interval", "5000", "--weigh-ms", "4000", "--count", "3",
                   "--fault-every", "2", "--faults", "malformed"});
     QTRY_VERIFY_WITH_TIMEOUT(sim.Saida().contains(QLatin1String("reader: ")), 10000);
     auto host = planta.Host(4);
