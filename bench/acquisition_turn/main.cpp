@@ -13,6 +13,7 @@
 #include "db/engine/plant.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "schema/plant_schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

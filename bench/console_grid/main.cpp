@@ -14,6 +14,7 @@
 #include "db/engine/plant.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "schema/plant_schema.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "db/engine/plant.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "schema/plant_schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,6 +8,7 @@
 #include "db/engine/plant.h"
 #include "db/engine/session.h"
 #include "modbus_server.h"
+#include "schema/plant_schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,6 +9,14 @@
 #include <QVariant>
 #include <optional>
 
+namespace db::engine {
+
+// Fills the registry with every stored unit and package variable of the plant schema. The
+// engine of a program that links the schema finds it (compiledUnits()).
+void registerPlantUnits(UnitRegistry& registry);
+
+} // namespace db::engine
+
 namespace db::engine::units {
 
 // The argument at `index`, Null when it was not passed.

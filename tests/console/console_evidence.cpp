@@ -9,6 +9,7 @@
 #include "db/engine/plant.h"
 #include "db/query.h"
 #include "report/query_data_source.h"
+#include "schema/plant_schema.h"
 
 #include <QApplication>
 #include <QComboBox>

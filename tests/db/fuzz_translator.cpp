@@ -11,6 +11,7 @@
 #include "db/engine/stored_units.h"
 #include "db/engine/tokenizer.h"
 #include "db/engine/translator.h"
+#include "schema/plant_schema.h"
 
 #include <QStringList>
 #include <cstddef>
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         const Translation tr =
-            Translator(plantUnits(), Session::of(handle)->schema()).translate(text);
+            Translator(Session::of(handle)->units(), Session::of(handle)->schema()).translate(text);
         prepare(handle, text, tr.sql);
         for (const QVector<Translation::Step>* steps : {&tr.steps, &tr.handlerSteps}) {
             for (const Translation::Step& step : *steps)

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "peripherals/port_routines.h"
 #include "peripherals/serial_device.h"
+#include "schema/plant_schema.h"
 
 #include <QSerialPort>
 #include <QTemporaryDir>

@@ -2,6 +2,7 @@
 
 #include "db/engine/plant.h"
 #include "db/engine/session.h"
+#include "schema/plant_schema.h"
 
 #include <QProcess>
 #include <QTcpServer>

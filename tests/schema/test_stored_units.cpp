@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "db/datetime.h"
 #include "db/engine/plant.h"
+#include "db/engine/stored_units.h"
 #include "db/query.h"
 
 #include <QImage>
@@ -80,6 +81,7 @@ private slots:
     void lotLabel();
     void grossTare_data();
     void grossTare();
+    void catalogueOnTheConnection();
 };
 
 void TestStoredUnits::initTestCase() {
@@ -706,6 +708,59 @@ void TestStoredUnits::grossTare() {
     QCOMPARE(result.isNull(), gross.isNull());
     if (!gross.isNull())
         QCOMPARE(result.toDouble(), gross.toDouble());
+}
+
+// The units' catalogue that the engine writes on every connection it installs the dialect on:
+// another copy of the engine in the process (the plug-in's) knows the units by it and runs them
+// through the connection, with their results and errors.
+void TestStoredUnits::catalogueOnTheConnection() {
+    using db::engine::StoredUnit;
+    PlantFixture plant;
+    db::engine::Session& session = plant.session();
+    const db::engine::UnitRegistry& compiled = db::engine::compiledUnits();
+    const db::engine::UnitRegistry catalogue = db::engine::readUnitCatalogue(plant.handle());
+    QVERIFY(!compiled.units().isEmpty());
+    QCOMPARE(catalogue.units().size(), compiled.units().size());
+    for (const StoredUnit& unit : compiled.units()) {
+        const StoredUnit* listed = catalogue.findUnit(unit.name);
+        QVERIFY2(listed, qPrintable(unit.name));
+        QCOMPARE(listed->isFunction, unit.isFunction);
+        QCOMPARE(listed->minArgs, unit.minArgs);
+        QCOMPARE(listed->maxArgs, unit.maxArgs);
+        QVERIFY(listed->result == unit.result);
+    }
+    QCOMPARE(catalogue.variables().size(), compiled.variables().size());
+    for (const db::engine::PackageVariable& variable : compiled.variables()) {
+        const db::engine::PackageVariable* listed = catalogue.findVariable(variable.name);
+        QVERIFY2(listed, qPrintable(variable.name));
+        QCOMPARE(listed->initial, variable.initial);
+    }
+
+    // A procedure runs through its function on the connection; the session sees its effect.
+    const StoredUnit* setEmpresa =
+        catalogue.findUnit(QStringLiteral("korva.pkg_korva.set_empresa"));
+    const StoredUnit* getEmpresa =
+        catalogue.findUnit(QStringLiteral("KORVA.PKG_KORVA.GET_EMPRESA"));
+    QVERIFY(setEmpresa && getEmpresa);
+    QVERIFY(setEmpresa->body(session, {7}).isNull());
+    QCOMPARE(getEmpresa->body(session, {}).toDouble(), 7.0);
+    QCOMPARE(
+        session.scalar(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL")).toDouble(),
+        7.0);
+    // The unit's error reaches the caller as the server gives it.
+    try {
+        setEmpresa->body(session, {QVariant()});
+        QFAIL("SET_EMPRESA without a company was accepted");
+    } catch (const DatabaseError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("ORA-20000: Empresa não informada.")),
+                 qPrintable(e.message()));
+    }
+
+    // A connection without the dialect has no catalogue.
+    sqlite3* plain = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    QVERIFY(db::engine::readUnitCatalogue(plain).units().isEmpty());
+    sqlite3_close(plain);
 }
 
 QTEST_GUILESS_MAIN(TestStoredUnits)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/engine/plant.h"
+#include "schema/plant_schema.h"
 
 #include <QDir>
 #include <QFile>

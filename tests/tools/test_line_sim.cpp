@@ -4,6 +4,7 @@
 #include "acquisition/biblioteca_opc.h"
 #include "db/engine/plant.h"
 #include "db/engine/session.h"
+#include "schema/plant_schema.h"
 
 #include <QProcess>
 #include <QRegularExpression>

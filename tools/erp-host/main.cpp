@@ -15,6 +15,7 @@
 // the exit status is 0.
 
 #include "db/engine/plant.h"
+#include "schema/plant_schema.h"
 #include "unattended.h"
 
 #include <QApplication>

@@ -20,6 +20,7 @@
 #include "db/datetime.h"
 #include "db/engine/plant.h"
 #include "db/engine/rows_text.h"
+#include "schema/plant_schema.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -219,7 +220,7 @@ CommandLine parseArguments(const QStringList& args) {
 int run(const CommandLine& line) {
     const QString& path = line.path;
     if (line.command == QLatin1String("init")) {
-        engine::createPlantFile(path);
+        engine::createPlantFile(path, engine::createPlantSchema);
         out << "schema created in " << path << "\n";
         return 0;
     }

@@ -1,6 +1,7 @@
 // Installation of the plant dialect on a native connection: the engine's session table, the
 // dialect's functions (with the plant server's behaviour), the sequence and session functions,
-// and every stored unit of the schema.
+// and every stored unit compiled into the program, with their catalogue for other copies of the
+// engine in the process.
 
 #include "../datetime.h"
 #include "conversions.h"
@@ -153,6 +154,9 @@ Nls sessionNls(Session& session, NlsCache& cache) {
 struct Installation {
     std::vector<std::unique_ptr<FunctionData>> functionData;
     NlsCache nls;
+    // The units of the copy that installed the dialect, read from its catalogue when that copy
+    // is another one; the session refers to them, so they go after it.
+    std::unique_ptr<UnitRegistry> catalogue;
     std::unique_ptr<Session> session;
     QStringList registeredNames; // name/argument-count pairs, "NAME/n"
     int references = 1;
@@ -517,7 +521,14 @@ Session& install(sqlite3* handle) {
 
     auto inst = std::make_unique<Installation>();
     const bool present = dialectPresent(handle);
-    inst->session = std::make_unique<Session>(handle);
+    // The units are those of the copy whose functions serve the connection: this program's own
+    // when this copy installs the dialect, the installing copy's (by its catalogue) otherwise.
+    const UnitRegistry* units = &compiledUnits();
+    if (present) {
+        inst->catalogue = std::make_unique<UnitRegistry>(readUnitCatalogue(handle));
+        units = inst->catalogue.get();
+    }
+    inst->session = std::make_unique<Session>(handle, *units);
     Session* session = inst->session.get();
     session->setFunctionsOfAnotherCopy(present);
     try {
@@ -534,9 +545,9 @@ Session& install(sqlite3* handle) {
                 if (f.maxArgs < 0)
                     registerFunction(handle, *inst, name, -1, f.deterministic, callOracle, data);
             }
-            for (const StoredUnit& unit : plantUnits().units()) {
-                if (!unit.isFunction)
-                    continue;
+            // Procedures too (their function returns Null): another copy of the engine runs
+            // them through SQL.
+            for (const StoredUnit& unit : units->units()) {
                 FunctionData* data = newData(*inst, session);
                 data->unit = &unit;
                 for (int n = unit.minArgs; n <= unit.maxArgs; ++n)
@@ -570,6 +581,7 @@ Session& install(sqlite3* handle) {
                              callStoreText, data);
             registerFunction(handle, *inst, QStringLiteral("ORA_ENGINE_ID"), 0, true, callEngineId,
                              data);
+            writeUnitCatalogue(handle, *units);
         }
         session->refreshSchema();
     } catch (...) {

@@ -24,20 +24,26 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// Runs every script of a folder, in name order, as one unit of work: all or nothing.
-void runResourceFolder(Session& session, const QString& folder) {
+// Runs the scripts of a folder, in name order.
+void runScripts(Session& session, const QString& folder) {
     QDir dir(folder);
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    try {
-        Savepoint scripts(session, QStringLiteral("PLANT_SCRIPTS"));
-        for (const QString& name : files) {
-            try {
-                session.runScript(resourceText(dir.filePath(name)));
-            } catch (const DatabaseError& e) {
-                throw DatabaseError(QStringLiteral("%1: %2").arg(name, e.message()));
-            }
+    for (const QString& name : files) {
+        try {
+            session.runScript(resourceText(dir.filePath(name)));
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(QStringLiteral("%1: %2").arg(name, e.message()));
         }
-        scripts.Release();
+    }
+}
+
+// Runs `work` as one unit of work: all or nothing. After a failure the session reads the
+// schema again, since definitions it ran were undone.
+template <typename Work> void allOrNothing(Session& session, const QString& name, Work work) {
+    try {
+        Savepoint unit(session, name);
+        work();
+        unit.Release();
     } catch (...) {
         session.refreshSchema();
         throw;
@@ -170,7 +176,7 @@ void closePlantFile(sqlite3* handle) {
     sqlite3_close_v2(handle);
 }
 
-void createPlantFile(const QString& path) {
+void createPlantFile(const QString& path, const std::function<void(Session&)>& build) {
     const QFileInfo target(path);
     if (target.exists() && target.size() > 0)
         throw DatabaseError(QStringLiteral("%1 already exists").arg(path));
@@ -190,7 +196,7 @@ void createPlantFile(const QString& path) {
     try {
         sqlite3* handle = openPlantFile(temporary, QStringLiteral("KORVA"), true);
         try {
-            createPlantSchema(*Session::of(handle));
+            build(*Session::of(handle));
             // Everything into the file itself before it takes its name.
             execOrThrow(handle, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         } catch (...) {
@@ -212,25 +218,20 @@ void createPlantFile(const QString& path) {
     removeTemporary();
 }
 
-void createPlantSchema(Session& session) {
-    try {
-        Savepoint schema(session, QStringLiteral("PLANT_SCHEMA"));
+void createSchema(Session& session, const QString& ddlFolder) {
+    allOrNothing(session, QStringLiteral("PLANT_SCHEMA"), [&] {
         session.runScript(QStringLiteral(
             "CREATE TABLE ORA_SEQUENCES (NAME VARCHAR2(128) PRIMARY KEY, LAST_VALUE INTEGER NOT "
             "NULL, "
             "INCREMENT INTEGER NOT NULL);"
             "CREATE TABLE ORA_USERS (USERNAME VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"
             "CREATE TABLE ORA_ROLES (ROLE VARCHAR2(128) PRIMARY KEY, SALT BLOB, DIGEST BLOB);"));
-        runResourceFolder(session, QStringLiteral(":/schema/ddl"));
-        schema.Release();
-    } catch (...) {
-        session.refreshSchema();
-        throw;
-    }
+        runScripts(session, ddlFolder);
+    });
 }
 
-void loadDemoPlant(Session& session) {
-    runResourceFolder(session, QStringLiteral(":/schema/seed"));
+void runScriptFolder(Session& session, const QString& folder) {
+    allOrNothing(session, QStringLiteral("PLANT_SCRIPTS"), [&] { runScripts(session, folder); });
 }
 
 void setLogin(Session& session, const QString& user, const QString& password) {

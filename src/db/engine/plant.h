@@ -3,6 +3,7 @@
 #include "session.h"
 
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 
@@ -20,15 +21,18 @@ sqlite3* openPlantFileForReading(const QString& path,
                                  const QString& sessionUser = QStringLiteral("KORVA"));
 void closePlantFile(sqlite3* handle);
 
-// Creates a new plant database file with the schema at `path`, which must not exist (or be
-// empty). The file is built beside it under a temporary name and takes its name only when
-// complete, so an interrupted creation leaves no half-made plant database.
-void createPlantFile(const QString& path);
+// Creates a new plant database file at `path`, which must not exist (or be empty); `build`
+// creates its schema on the new file's session (the plant schema's createPlantSchema). The file
+// is built beside it under a temporary name and takes its name only when complete, so an
+// interrupted creation leaves no half-made plant database.
+void createPlantFile(const QString& path, const std::function<void(Session&)>& build);
 
-// Creates the engine's own tables and the plant schema (schema/ddl) in an empty database.
-void createPlantSchema(Session& session);
-// Loads the demo plant (schema/seed) into a database with the schema.
-void loadDemoPlant(Session& session);
+// Creates the engine's own tables (sequences, logins, role passwords) and then the schema of
+// the scripts in `ddlFolder`, in an empty database, as one unit of work: all or nothing.
+void createSchema(Session& session, const QString& ddlFolder);
+// Runs every script (*.sql) of a folder, a resource folder too, in name order, as one unit of
+// work: all or nothing. A failure names the script.
+void runScriptFolder(Session& session, const QString& folder);
 
 // Logins and role passwords kept by the engine, as salted digests.
 void setLogin(Session& session, const QString& user, const QString& password);

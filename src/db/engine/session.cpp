@@ -177,8 +177,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
 }
 
 struct Session::Private {
-    explicit Private(Session* s)
-        : session(s), translator(plantUnits(), SchemaInfo{}), sequences(s->handle()) {}
+    Private(Session* s, const UnitRegistry& u)
+        : session(s), units(u), translator(u, SchemaInfo{}), sequences(s->handle()) {}
 
     struct Prepared {
         sqlite3_stmt* stmt = nullptr;
@@ -188,6 +188,7 @@ struct Session::Private {
     };
 
     Session* session;
+    const UnitRegistry& units;
     Translator translator;
     QHash<QString, std::shared_ptr<const Translation>> translations;
     QHash<QString, Prepared> statements;
@@ -368,9 +369,14 @@ Rows stepAll(Borrowed& borrowed, const Translation* tr) {
 
 } // namespace
 
-Session::Session(sqlite3* handle) : handle_(handle), d(std::make_unique<Private>(this)) {
+Session::Session(sqlite3* handle, const UnitRegistry& units)
+    : handle_(handle), d(std::make_unique<Private>(this, units)) {
     QMutexLocker lock(&sessionsMutex);
     sessions()[handle] = this;
+}
+
+const UnitRegistry& Session::units() const {
+    return d->units;
 }
 
 Session::~Session() {
@@ -598,7 +604,7 @@ int runSteps(Session& session, Session::Private& d, const QVector<Translation::S
                 if (!values.empty())
                     args = values.rows.first();
             }
-            const StoredUnit* unit = plantUnits().findUnit(step.name);
+            const StoredUnit* unit = d.units.findUnit(step.name);
             if (!unit)
                 throw DatabaseError(
                     QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.name));
@@ -743,7 +749,7 @@ const QString kNullMarker = QStringLiteral("\x01NULL");
 }
 
 QVariant Session::packageVariable(const QString& name) {
-    const PackageVariable* variable = plantUnits().findVariable(name);
+    const PackageVariable* variable = d->units.findVariable(name);
     if (!variable)
         throw DatabaseError(
             QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
@@ -756,7 +762,7 @@ QVariant Session::packageVariable(const QString& name) {
 }
 
 void Session::setPackageVariable(const QString& name, const QVariant& value) {
-    if (!plantUnits().findVariable(name))
+    if (!d->units.findVariable(name))
         throw DatabaseError(
             QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
     setSessionValue(QStringLiteral("PKGVAR:") + name,

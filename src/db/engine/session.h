@@ -16,6 +16,7 @@ struct sqlite3;
 namespace db::engine {
 
 class Translator;
+class UnitRegistry;
 struct Translation;
 struct SchemaInfo;
 
@@ -46,12 +47,14 @@ using Binder = std::function<QVariant(const QString& name, bool* found)>;
 // Database lock (they run inside a statement of the thread that holds it).
 class Session {
 public:
-    explicit Session(sqlite3* handle);
+    // `units` are the stored units and package variables the session knows; they outlive it.
+    Session(sqlite3* handle, const UnitRegistry& units);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     sqlite3* handle() const { return handle_; }
+    const UnitRegistry& units() const;
 
     // Runs one statement of the plant dialect.
     Rows run(const QString& sql, const Binder& binder);
@@ -106,9 +109,11 @@ private:
 };
 
 // Installs the dialect on a handle: the session table, the dialect's functions and the stored
-// units. Installations are counted: a second install() of the same handle returns the same
+// units compiled into the program (compiledUnits(), each as an SQL function, with their
+// catalogue). Installations are counted: a second install() of the same handle returns the same
 // Session. When another copy of the engine in the process registered the functions already,
-// only a Session (translator and statement cache) is created.
+// only a Session (translator and statement cache) is created, which knows the units of that
+// copy's catalogue and runs them through its functions.
 Session& install(sqlite3* handle);
 // Undoes one install(). The last one destroys the Session and removes the functions it
 // registered, leaving the handle as it was found.

@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <functional>
 
+struct sqlite3;
+
 namespace db::engine {
 
 // A stored unit of the plant schema, implemented in C++: a function (usable in SQL and in
@@ -47,10 +49,20 @@ private:
     QVector<PackageVariable> variables_;
 };
 
-// Every stored unit and package variable of the plant schema (schema/units).
-const UnitRegistry& plantUnits();
+// The stored units and package variables compiled into this program: those of the plant
+// schema (schema/units) when the program links the schema's library, none otherwise (the
+// plug-in, whose units run in the database server, or in the program that hands it its
+// connection).
+const UnitRegistry& compiledUnits();
 
-// Filled by the schema's units; called once by plantUnits().
-void registerPlantUnits(UnitRegistry& registry);
+// The catalogue of the units on a connection, kept in temporary tables of the connection by
+// the copy of the engine that installed the dialect there (ORA_UNITS, ORA_PACKAGE_VARIABLES).
+// Another copy of the engine in the process (the plug-in's, on the host's connection) reads it
+// to know the units' names, arguments and results, and runs them through the SQL functions the
+// installing copy registered.
+void writeUnitCatalogue(sqlite3* handle, const UnitRegistry& units);
+// The units of the catalogue, each body running `SELECT UNIT__...(?, ...)` on the connection
+// (a procedure's function returns Null). Empty when the connection has no catalogue.
+UnitRegistry readUnitCatalogue(sqlite3* handle);
 
 } // namespace db::engine
