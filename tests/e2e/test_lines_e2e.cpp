@@ -224,12 +224,16 @@ void TestLinesE2E::asuan() {
     QTRY_VERIFY_WITH_TIMEOUT(sim.Saida().contains(QLatin1String("listening")), 10000);
     auto host = planta.Host(3);
     QVERIFY2(sim.Termina(), qPrintable(sim.Saida() + sim.Erros()));
-    QTRY_COMPARE_WITH_TIMEOUT(planta.Log(3).size(), 2, 15000);
+    // The PLC is gone once the simulator ends: the line logs that outage once.
+    QTRY_COMPARE_WITH_TIMEOUT(planta.Log(3).size(), 3, 15000);
     QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
     QCOMPARE(sim.Linhas(QStringLiteral("taken: ")).size(), 2);
-    QCOMPARE(planta.Log(3),
+    const QStringList log = planta.Log(3);
+    QCOMPARE(log.mid(0, 2),
              (QStringList{"100021|Gerado Lote Entrada|0000012340000100021R1010%20800g",
                           "100022|Gerado Lote Entrada|0000012340000100022R1010%20800g"}));
+    QVERIFY2(log.at(2).startsWith(QStringLiteral("-|ERROR_9996: ")), qPrintable(log.at(2)));
+    QCOMPARE(log.size(), 3);
 }
 
 // The reader sends the barcode, the scale streams the box's weight until the line's weighing
