@@ -44,10 +44,7 @@ void TThreadLeitura::Turno() {
         NaThreadPrincipal(&TThreadLeitura::Sincronizar);
         if (vEsteira == QLatin1String("Asuan") || vEsteira == QLatin1String("Torfresma"))
             FStringAnterior = FRetorno;
-        if (vERRO.isEmpty() && !VerificaLeitura()) {
-            NaThreadPrincipal(&TThreadLeitura::Aguardando);
-            return;
-        }
+        VerificaLeitura();
         if (vERRO.isEmpty())
             SeparaLote();
         if (vERRO.isEmpty()) {

@@ -52,9 +52,11 @@ const ConsultaDaThread ConsultasDaThread[] = {
 } // namespace
 
 TThreadLeitura::TThreadLeitura(std::shared_ptr<EstadoExecucao> estado, ConsoleDaLinha& console,
-                               std::unique_ptr<LinhaAutomatica> linha)
-    : Console(console), estado_(std::move(estado)), linha_(std::move(linha)) {
+                               const FabricaDeLinha& linha)
+    : Console(console), estado_(std::move(estado)) {
     setObjectName(QStringLiteral("ThreadLeitura"));
+    if (linha)
+        linha_ = linha(*this);
 }
 
 TThreadLeitura::~TThreadLeitura() {
@@ -168,13 +170,15 @@ void TThreadLeitura::CriaListaBalanca() {
         .SetValue(db::FieldType::Integer, empresa);
     Q_ListaBalanca->ParamByName(QStringLiteral("NOME_ESTACAO")).SetAsString(estacao);
     Q_ListaBalanca->Open();
+    // Each listed scale's parameters are read apart: the thread's parametroPeriferico stays the
+    // one of the workstation's selected scale, which the following set-up steps configure.
     for (Q_ListaBalanca->First(); !Q_ListaBalanca->Eof(); Q_ListaBalanca->Next()) {
-        parametroPeriferico = CarregaParametrizacaoPeriferico(
+        const TParametrizacaoPeriferico item = CarregaParametrizacaoPeriferico(
             empresa.toInt(), estacao,
             Q_ListaBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).AsInteger());
-        if (parametroPeriferico.balancaComunicacao == QLatin1String("S"))
+        if (item.balancaComunicacao == QLatin1String("S"))
             FListaDeBalanca->append(new QSerialPort(Console.DonoDasConexoes()));
-        else if (parametroPeriferico.balancaComunicacao == QLatin1String("I"))
+        else if (item.balancaComunicacao == QLatin1String("I"))
             FListaDeBalanca->append(new QTcpSocket(Console.DonoDasConexoes()));
     }
 }
@@ -253,6 +257,13 @@ void TThreadLeitura::PreparaInicio() {
     idioma = 0;
 }
 
+double TThreadLeitura::DiaDeProducao(const QString& horaInicioDia, const QString& horaTransacao) {
+    double dia = std::floor(DataHoraServidor());
+    if (!horaInicioDia.isEmpty() && horaTransacao < horaInicioDia)
+        dia -= 1;
+    return dia;
+}
+
 void TThreadLeitura::DefineDataProducao() {
     QString horaInicio, horaTransacao;
     {
@@ -262,22 +273,18 @@ void TThreadLeitura::DefineDataProducao() {
         horaInicio = parametros.FieldByName(QStringLiteral("hora_inicio_dia")).AsString();
         horaTransacao = parametros.FieldByName(QStringLiteral("hora_transacao")).AsString();
     }
-    const double agora = DataHoraServidor();
-    double dataProducao = std::floor(agora);
-    if (!horaInicio.isEmpty() && horaTransacao < horaInicio)
-        dataProducao -= 1;
-    QVariant producaoDetalhes, abateDetalhes, etiquetaDetalhes;
-    const bool detalhes = Q_DetalhesProduto && Q_DetalhesProduto->Active();
-    if (detalhes) {
-        producaoDetalhes = Q_DetalhesProduto->FieldByName(QStringLiteral("data_producao")).Value();
-        abateDetalhes = Q_DetalhesProduto->FieldByName(QStringLiteral("DATA_ABATE")).Value();
-        etiquetaDetalhes = Q_DetalhesProduto->FieldByName(QStringLiteral("data_etiqueta")).Value();
-    }
+    const double dataProducao = DiaDeProducao(horaInicio, horaTransacao);
+    // The order lookup opened the details (they have a row when this runs).
+    if (!Q_DetalhesProduto || !Q_DetalhesProduto->Active())
+        throw std::runtime_error("Detalhes do produto não abertos para as datas da caixa");
+    const QVariant producaoDetalhes =
+        Q_DetalhesProduto->FieldByName(QStringLiteral("data_producao")).Value();
+    const QVariant abateDetalhes =
+        Q_DetalhesProduto->FieldByName(QStringLiteral("DATA_ABATE")).Value();
+    const QVariant etiquetaDetalhes =
+        Q_DetalhesProduto->FieldByName(QStringLiteral("data_etiqueta")).Value();
     data_producao = producaoDetalhes.isNull() ? QVariant(dataProducao) : producaoDetalhes;
-    // The slaughter date is read from the details, which the order lookup opened.
-    if (!detalhes)
-        throw std::runtime_error("Detalhes do produto não abertos para a data de abate");
-    data_abate = abateDetalhes.isNull() ? QVariant(agora) : abateDetalhes;
+    data_abate = abateDetalhes.isNull() ? QVariant(DataHoraServidor()) : abateDetalhes;
     if (!etiquetaDetalhes.isNull())
         data_impressa = etiquetaDetalhes;
     else if (!producaoDetalhes.isNull())

@@ -12,8 +12,10 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QVariant>
+#include <QVector>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,10 +42,13 @@ class TThreadLeitura : public QThread {
     Q_OBJECT
 
 public:
-    // A thread for the console's selected line, not yet set up. `linha` replaces the line the
-    // supplier would choose (tests feed readings through it).
+    // Makes the line a thread talks to (the thread is the argument).
+    using FabricaDeLinha = std::function<std::unique_ptr<LinhaAutomatica>(TThreadLeitura&)>;
+
+    // A thread for the console's selected line, not yet set up. `linha`, when given, makes the
+    // line that replaces the one the supplier would choose (tests feed readings through it).
     TThreadLeitura(std::shared_ptr<EstadoExecucao> estado, ConsoleDaLinha& console,
-                   std::unique_ptr<LinhaAutomatica> linha = nullptr);
+                   const FabricaDeLinha& linha = nullptr);
     ~TThreadLeitura() override;
 
     // Builds and sets up a thread for the console's selected line, as the start action does:
@@ -104,8 +109,12 @@ public:
     void LiberaQuerys();
     // The next reading text of the line, or empty (may set vERRO).
     QString LeituraEsteira();
-    // Production, slaughter and printed dates of the current reading.
+    // Production, slaughter and printed dates of the current reading (and the movement type).
     void DefineDataProducao();
+    // The production day of a reading made now: the server's date, or the day before while the
+    // transaction hour (hora_transacao) is before the day's start hour (hora_inicio_dia); both
+    // "HH24:MI" texts of the plant parameters, compared as texts.
+    static double DiaDeProducao(const QString& horaInicioDia, const QString& horaTransacao);
     // Runs one turn of the cycle; the body repeats it while not terminated.
     void Turno();
 
@@ -120,13 +129,38 @@ public:
 
     // --- Steps of a turn after the reading (checks, lot, registration) ----------------------
 
-    // Pre-label, line, weight, pieces and order checks. False when the reading cannot be checked
-    // at all (the turn then ends without registering or logging it).
-    bool VerificaLeitura();
-    // Separation lot and sampling, pre-label update.
+    // The sixteen checks of the reading text (reading_checks.cpp): product code, pre-label,
+    // line, weight, pieces, the production order and its limits. Each runs only while vERRO is
+    // empty (the not-collected sample check excepted); the first that fails sets vERRO.
+    void VerificaLeitura();
+    // The storage location of the box: the line's manual-exit process, the line's production
+    // store, else the order list's row as the previous reading left it (Null before any search).
+    QVariant LocalDeArmazenagem();
+
+    // The production order of the product and everything the later steps need of it
+    // (order_lookup.cpp): order and item, product details, dates, limits, tare. May set
+    // ERROR_0006 or ERROR_0016.
+    void CarregaOrdemProducao(const QString& codigoProduto);
+    // The candidate orders (key list 9 of korva.clausula_in) and the order list Q_OrdemProducao.
+    void LocalizaOrdemProducao(const QString& codigoProduto);
+    // The prioritised orders again, with the trimmed product code.
+    void LocalizaOrdemPrioridade();
+    // The box's tare (p_tara) and its parts.
+    void CalculaTara();
+
+    // Separation lot and sampling, pre-label update (lot_separation.cpp).
     void SeparaLote();
-    // Box number, box row, order completion.
+    // True when the box's sequence in its lot is one of the drawn sample positions.
+    bool PosicaoSorteada(qint64 sequencia) const;
+
+    // Box number, box row, order completion (box_registration.cpp).
     void RegistraCaixa();
+    // The box number through the company's picture, or empty when numbering failed.
+    QString ProximoNumeroCaixa();
+    // Concludes the order item when its quantity (weight, or boxes for items counted in units)
+    // has been reached.
+    void VerificaQuantidadeProduzida();
+
     // The label of the registered box; sets vERRO (ERROR_9992) when the request failed.
     void SolicitaEtiquetaDaCaixa();
 
@@ -196,8 +230,19 @@ public:
     qint32 vUtilizaEmbalagemPlastica = 0;
     double pesopadraoMinimo = 0, pesopadraoMaximo = 0;
     bool utilizaControlePC = false;
-    // The company of the current pre-label's line (for the lot step).
+    // The company of the current pre-label's line (for the lot step); kept from one reading to
+    // the next.
     QVariant empresaDaLinha;
+
+    // Separation lot of the current reading: the lot's key, the box's sequence in it and the
+    // lot's average box weight (computed in every turn).
+    double vIdLoteSeparacao = 0;
+    qint64 vSequenciaEtiqueta = 0;
+    double vMediaPesoLiquido = 0;
+    // Last over many turns (lost when the thread ends): whether the last box that continued a
+    // lot filled it, and the drawn sample positions of the newest lot this thread opened.
+    bool vUltimaCaixaLote = false;
+    QVector<qint64> vPosicoesSorteadas;
     // Registration: the movement kind and the number of the registered box.
     QString v_especieMovimento;
     QString numeroCaixaGerado;

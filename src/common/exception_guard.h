@@ -39,25 +39,19 @@ template <class Fn> bool guarded(Fn&& fn, QObject* sender = nullptr) noexcept {
     }
 }
 
-namespace detail {
-// Calls a slot with the signal's arguments when it takes them, without arguments otherwise.
-template <class Fn, class... Args> void callSlot(Fn& fn, Args&&... args) {
-    if constexpr (std::is_invocable_v<Fn&, Args...>)
-        fn(std::forward<Args>(args)...);
-    else
-        fn();
-}
-} // namespace detail
-
 // A callable for connect(): runs fn under guarded(), with the signal's arguments when fn takes
-// them, without arguments otherwise.
+// them. A fn that takes none gets a callable of no parameters, so that Qt passes nothing (some
+// signals carry a private tag that a queued call does not pass on).
 template <class Fn> auto guard(Fn fn, QObject* sender = nullptr) {
-    // The explicit return type and the constraint let Qt probe the argument count without
-    // instantiating the body.
-    return
-        [ fn = std::move(fn), sender ](
-            auto&&... args) mutable -> void requires(std::is_invocable_v<Fn&, decltype(args)...> ||
-                                                     std::is_invocable_v<Fn&>) {
-        guarded([&] { detail::callSlot(fn, std::forward<decltype(args)>(args)...); }, sender);
-    };
+    if constexpr (std::is_invocable_v<Fn&>) {
+        return [fn = std::move(fn), sender]() mutable -> void { guarded(fn, sender); };
+    } else {
+        // The explicit return type and the constraint let Qt probe the argument count without
+        // instantiating the body.
+        return [
+            fn = std::move(fn), sender
+        ](auto&&... args) mutable -> void requires(std::is_invocable_v<Fn&, decltype(args)...>) {
+            guarded([&] { fn(std::forward<decltype(args)>(args)...); }, sender);
+        };
+    }
 }

@@ -698,30 +698,32 @@ const char* const TextoQ_AlteraPreEtiqueta =
     ":ultima_etiqueta_lote, id_tabela_pcp = :id_tabela_pcp where id_pre_etiqueta = "
     ":id_pre_etiqueta";
 
-// Orders that have not closed their last lot for the product (the outer join to the hours
-// history repeats an order once per history row).
+// Orders that have not closed their last lot for the product, with the kg of the order already
+// in lots and what the destination's lot limit leaves of it (the outer join to the hours history
+// repeats an order once per history row).
 const char* const TextoQ_BuscaOPAtiva = R"(
-select t.id_tabela_pcp, t.id_tabela_pcp OP, t.descricao, t.prioridade, t.data_fechamento,
-       t.usuario_fechamento, t.data_encerramento, t.situacao situacao_op,
-       it.quantidade_produzir, d.programado_op, d.qtde_maxima_kg_lote,
-       nvl((select sum(p.peso_liquido) from korva_pcp.pre_etiqueta p
-             where p.id_tabela_pcp = t.id_tabela_pcp
-               and p.sequencial_produto = it.sequencial_produto
-               and p.id_lote_separacao is not null), 0) peso_liquido,
-       t.qtde_maxima_kg_lote - t.peso_liquido restante
-  from korva_pcp.tabela_pcp t
-  left join korva_pcp.historico_horas_tabela_pcp h on t.id_tabela_pcp = h.id_tabela_pcp
-  join korva_pcp.item_tabela_pcp it on it.id_tabela_pcp = t.id_tabela_pcp
-  join korva_ven.ordem_venda ov on it.id_ordem_venda = ov.id_ordem_venda
-  join korva_pec.destino_abate d on d.id_destino_abate = ov.id_destino_abate
- where it.sequencial_produto = :sequencial_produto
-   and t.id_linha_producao = :id_linha_producao
-   and d.id_destino_abate = :id_destino_abate
-   and t.data_programacao = :data_producao
-   and not exists (select 1 from korva_pcp.pre_etiqueta pe
-                    where pe.id_tabela_pcp = t.id_tabela_pcp
-                      and pe.sequencial_produto = it.sequencial_produto
-                      and pe.ultima_etiqueta_lote = 1)
+select t.*, t.qtde_maxima_kg_lote - t.peso_liquido restante
+  from (select t.id_tabela_pcp, t.id_tabela_pcp OP, t.descricao, t.prioridade,
+               t.data_fechamento, t.usuario_fechamento, t.data_encerramento,
+               t.situacao situacao_op, it.quantidade_produzir, d.programado_op,
+               d.qtde_maxima_kg_lote,
+               nvl((select sum(p.peso_liquido) from korva_pcp.pre_etiqueta p
+                     where p.id_tabela_pcp = t.id_tabela_pcp
+                       and p.sequencial_produto = it.sequencial_produto
+                       and p.id_lote_separacao is not null), 0) peso_liquido
+          from korva_pcp.tabela_pcp t
+          left join korva_pcp.historico_horas_tabela_pcp h on t.id_tabela_pcp = h.id_tabela_pcp
+          join korva_pcp.item_tabela_pcp it on it.id_tabela_pcp = t.id_tabela_pcp
+          join korva_ven.ordem_venda ov on it.id_ordem_venda = ov.id_ordem_venda
+          join korva_pec.destino_abate d on d.id_destino_abate = ov.id_destino_abate
+         where it.sequencial_produto = :sequencial_produto
+           and t.id_linha_producao = :id_linha_producao
+           and d.id_destino_abate = :id_destino_abate
+           and t.data_programacao = :data_producao
+           and not exists (select 1 from korva_pcp.pre_etiqueta pe
+                            where pe.id_tabela_pcp = t.id_tabela_pcp
+                              and pe.sequencial_produto = it.sequencial_produto
+                              and pe.ultima_etiqueta_lote = 1)) t
 )";
 
 QHash<QString, Instrucao> montaCatalogo() {

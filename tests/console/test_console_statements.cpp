@@ -813,6 +813,8 @@ void TestConsoleStatements::buscaOPAtivaDescartaOrdemFechada() {
     QCOMPARE(q.FieldByName(QStringLiteral("PESO_LIQUIDO")).AsFloat(), pesoLiquido);
     QCOMPARE(q.FieldByName(QStringLiteral("QTDE_MAXIMA_KG_LOTE")).AsFloat(), 500.0);
     QCOMPARE(q.FieldByName(QStringLiteral("QUANTIDADE_PRODUZIR")).AsFloat(), 2000.0);
+    // What the destination's lot limit leaves of the order: the limit less its kg in lots.
+    QCOMPARE(q.FieldByName(QStringLiteral("RESTANTE")).AsFloat(), 500.0 - pesoLiquido);
 }
 
 void TestConsoleStatements::validarEtiquetaContaCabecas_data() {

@@ -239,7 +239,8 @@ void TestLinesE2E::serial() {
     planta.Exec(QStringLiteral(
         "UPDATE korva_pcp.linha_producao SET timeout_pesagem = 1500 WHERE id_linha_producao = 4"));
     const QString leituras = planta.Leituras("100036 1234 10 20800\n"
-                                             "100037 1234 10 20800\n");
+                                             "100037 1234 10 20800\n"
+                                             "100038 1234 10 20800\n");
     Programa sim(QStringLiteral(LINE_SIM),
                  {"serial", "--link-prefix", planta.Pasta() + QStringLiteral("/ttyS"), "--readings",
                   leituras, "--interval", "2500", "--weigh-ms", "2000", "--count", "3",
@@ -257,8 +258,8 @@ void TestLinesE2E::serial() {
                  "permitidos.: ")),
              qPrintable(log.at(1)));
     QVERIFY(log.at(1).endsWith(QStringLiteral("|00000000000000000000000000000g")));
-    QCOMPARE(log.at(2), QStringLiteral("100036|Gerado Lote Entrada|0000012340000100036R1010%20800g")
-                            .replace(QLatin1String("100036"), QLatin1String("100037")));
+    QCOMPARE(log.at(2),
+             QStringLiteral("100038|Gerado Lote Entrada|0000012340000100038R1010%20800g"));
 }
 
 QTEST_GUILESS_MAIN(TestLinesE2E)

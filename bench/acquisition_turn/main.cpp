@@ -1,0 +1,182 @@
+// Registered boxes per second through the whole acquisition turn on the demo plant: a reading
+// text in, the checks and order lookup, the lot step, the box row and its success row in the
+// production log out (the label request is not part of the turn's database work). Two runs:
+// product 1234 for a destination without lots, and product 4001 for a destination with
+// separation lots of 500 kg (no sampling, so every box is registered). Then the same readings
+// step by step, timing each stage of the turn. Target: a turn's database work stays under 10 %
+// of a one-second box interval (100 ms).
+//
+// Run: build/bench/acquisition_turn/bench_acquisition_turn [boxes per run, default 1000]
+
+#include "acquisition_fixture.h"
+#include "db/database.h"
+#include "db/engine/plant.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void executa(const QString& sql) {
+    db::Query q;
+    q.SetSQL(sql);
+    q.ExecSQL();
+}
+
+int contagem(const QString& sql) {
+    db::Query q;
+    q.SetSQL(sql);
+    q.Open();
+    return q.Fields(0).AsInteger();
+}
+
+// `quantidade` new pre-labels of the product on line 1, from `primeira` on.
+void preEtiquetas(db::Database& base, int primeira, int quantidade, int sequencialProduto) {
+    db::Transaction t(base);
+    db::Query q;
+    q.SetSQL(QStringLiteral("insert into korva_pcp.pre_etiqueta (id_pre_etiqueta, "
+                            "id_linha_producao, sequencial_produto, amostra, amostra_automatica, "
+                            "ultima_etiqueta_lote) values (:id, 1, :produto, 'N', 0, 0)"));
+    for (int i = 0; i < quantidade; ++i) {
+        q.ParamByName(QStringLiteral("id")).SetAsInteger(primeira + i);
+        q.ParamByName(QStringLiteral("produto")).SetAsInteger(sequencialProduto);
+        q.ExecSQL();
+    }
+    t.Commit();
+}
+
+struct Etapas {
+    std::vector<double> verificacao, lote, registro, log, total;
+};
+
+double media(const std::vector<double>& v) {
+    double soma = 0;
+    for (double x : v)
+        soma += x;
+    return v.empty() ? 0 : soma / double(v.size());
+}
+
+double percentil(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// The turn's success path step by step, as Turno runs it, timing each stage (milliseconds).
+void medeEtapas(AquisicaoDeTeste& aquisicao, const QStringList& leituras, Etapas& etapas) {
+    TThreadLeitura& t = aquisicao.Thread();
+    QElapsedTimer relogio;
+    for (const QString& leitura : leituras) {
+        aquisicao.Le(leitura);
+        t.LimpaLeitura();
+        t.FRetorno = t.LeituraEsteira();
+        relogio.start();
+        t.VerificaLeitura();
+        const qint64 a = relogio.nsecsElapsed();
+        if (t.vERRO.isEmpty())
+            t.SeparaLote();
+        const qint64 b = relogio.nsecsElapsed();
+        if (!t.vERRO.isEmpty()) {
+            std::fprintf(stderr, "leitura recusada: %s\n", qPrintable(t.vERRO));
+            std::exit(1);
+        }
+        t.RegistraCaixa();
+        const qint64 c = relogio.nsecsElapsed();
+        t.GravaLinhaSucesso();
+        const qint64 d = relogio.nsecsElapsed();
+        etapas.verificacao.push_back(double(a) / 1e6);
+        etapas.lote.push_back(double(b - a) / 1e6);
+        etapas.registro.push_back(double(c - b) / 1e6);
+        etapas.log.push_back(double(d - c) / 1e6);
+        etapas.total.push_back(double(d) / 1e6);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int caixas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    QTemporaryDir pasta;
+    sqlite3* handle = db::engine::openPlantFile(pasta.filePath(QStringLiteral("demo.db")),
+                                                QStringLiteral("KORVA"), true);
+    db::engine::Session& sessao = *db::engine::Session::of(handle);
+    db::engine::createPlantSchema(sessao);
+    db::engine::loadDemoPlant(sessao);
+    int resultado = 0;
+    {
+        db::Database base(QStringLiteral("Data_Base"));
+        base.AdoptHandle(handle);
+        // Orders large enough never to be concluded; destination 2 without sampling.
+        executa(QStringLiteral("update korva_pcp.item_tabela_pcp set quantidade_produzir = "
+                               "10000000 where id_item_tabela_pcp in (6001, 6010)"));
+        executa(QStringLiteral("update korva_pec.destino_abate set utiliza_coleta_lote = 0 where "
+                               "id_destino_abate = 2"));
+        preEtiquetas(base, 300000, 2 * caixas, 1001);
+        preEtiquetas(base, 400000, 2 * caixas, 1004);
+
+        std::printf("acquisition turn on the demo plant, line 1, %d boxes per run\n", caixas);
+        struct Cenario {
+            const char* nome;
+            qint64 produto;
+            int primeiraPreEtiqueta;
+            double kg;
+        } const cenarios[] = {
+            {"product 1234, destination without lots", 1234, 300000, 20.34},
+            {"product 4001, separation lots of 500 kg", 4001, 400000, 25.8},
+        };
+        for (const Cenario& c : cenarios) {
+            const int antes =
+                contagem(QStringLiteral("select count(*) from korva_pcp.lote_entrada"));
+            AquisicaoDeTeste aquisicao(1);
+            for (int i = 0; i < caixas; ++i)
+                aquisicao.Le(TextoDeLeitura(c.produto, c.primeiraPreEtiqueta + i, c.kg));
+            QElapsedTimer relogio;
+            relogio.start();
+            aquisicao.Processa();
+            const double segundos = double(relogio.nsecsElapsed()) / 1e9;
+            const int registradas =
+                contagem(QStringLiteral("select count(*) from korva_pcp.lote_entrada")) - antes;
+            std::printf("%s\n", c.nome);
+            std::printf("  whole turn (Turno):   %8.1f registered boxes/s  (%d of %d registered)\n",
+                        registradas / segundos, registradas, caixas);
+            if (registradas != caixas)
+                resultado = 1;
+
+            QStringList leituras;
+            for (int i = 0; i < caixas; ++i)
+                leituras << TextoDeLeitura(c.produto, c.primeiraPreEtiqueta + caixas + i, c.kg);
+            Etapas etapas;
+            medeEtapas(aquisicao, leituras, etapas);
+            std::printf("  per stage (ms):          mean     p99\n");
+            std::printf("    checks and order  %9.2f %7.2f\n", media(etapas.verificacao),
+                        percentil(etapas.verificacao, 0.99));
+            std::printf("    lot               %9.2f %7.2f\n", media(etapas.lote),
+                        percentil(etapas.lote, 0.99));
+            std::printf("    registration      %9.2f %7.2f\n", media(etapas.registro),
+                        percentil(etapas.registro, 0.99));
+            std::printf("    production log    %9.2f %7.2f\n", media(etapas.log),
+                        percentil(etapas.log, 0.99));
+            const double p99 = percentil(etapas.total, 0.99);
+            std::printf("    turn's database work %6.2f %7.2f  (target: under 100 ms, %.1f %% of "
+                        "a one-second interval at p99)\n",
+                        media(etapas.total), p99, p99 / 10);
+            // The lot step reads the day's pre-labels in lots of the order and product in full.
+            std::printf("    (pre-labels of the product in today's lots at the end: %d)\n",
+                        contagem(QStringLiteral("select count(*) from korva_pcp.pre_etiqueta "
+                                                "where id_lote_separacao is not null and "
+                                                "sequencial_produto = %1")
+                                     .arg(c.produto == 1234 ? 1001 : 1004)));
+        }
+    }
+    db::engine::closePlantFile(handle);
+    return resultado;
+}
