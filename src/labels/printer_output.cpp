@@ -189,8 +189,8 @@ void TrabalhoBruto(const QString& impressora, const QByteArray& dados) {
     const int trabalho = cupsCreateJob(CUPS_HTTP_DEFAULT, nome.constData(), documento, 0, nullptr);
     if (trabalho <= 0)
         return;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, nome.constData(), trabalho, documento,
-                          CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, nome.constData(), trabalho, documento, CUPS_FORMAT_RAW,
+                          1) != HTTP_STATUS_CONTINUE) {
         cupsCancelJob2(CUPS_HTTP_DEFAULT, nome.constData(), trabalho, 0);
         return;
     }

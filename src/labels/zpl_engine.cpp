@@ -23,8 +23,7 @@ QString ResolucaoDaEstacao() {
               QStringLiteral("  FROM korva_pcp.parametro_balanca b"),
               QStringLiteral(" WHERE b.codigo_empresa = :codigo_empresa"),
               QStringLiteral("   AND b.estacao = :estacao")});
-    q.ParamByName(QStringLiteral("codigo_empresa"))
-        .SetAsInteger(EmpresaAtual().toLongLong());
+    q.ParamByName(QStringLiteral("codigo_empresa")).SetAsInteger(EmpresaAtual().toLongLong());
     q.ParamByName(QStringLiteral("estacao")).SetAsString(NomeEstacao());
     q.Open();
     if (q.IsEmpty())

@@ -235,7 +235,8 @@ QStringList LinhasDoBloco(const QString& texto, const QFontMetrics& m, const Blo
     for (const QString& paragrafo : texto.split(QStringLiteral("\\&"))) {
         QString atual;
         for (const QString& palavra : paragrafo.split(QLatin1Char(' '))) {
-            const QString tentativa = atual.isEmpty() ? palavra : atual + QLatin1Char(' ') + palavra;
+            const QString tentativa =
+                atual.isEmpty() ? palavra : atual + QLatin1Char(' ') + palavra;
             if (!atual.isEmpty() && m.horizontalAdvance(tentativa) > b.largura) {
                 linhas << atual;
                 atual = palavra;
@@ -359,8 +360,8 @@ Simbolo Codifica(TipoBarra tipo, const QByteArray& dados) {
         return s;
     z->symbology = tipo == TipoBarra::Ean13 ? BARCODE_EANX : BARCODE_CODE128;
     z->input_mode = DATA_MODE;
-    const int r = ZBarcode_Encode(z.get(), reinterpret_cast<const unsigned char*>(entrada.constData()),
-                                  int(entrada.size()));
+    const int r = ZBarcode_Encode(
+        z.get(), reinterpret_cast<const unsigned char*>(entrada.constData()), int(entrada.size()));
     if (r >= ZINT_ERROR || z->rows < 1 || z->width <= 0)
         return s;
     const int largura = std::min(z->width, 144 * 8);
