@@ -12,6 +12,7 @@
 #include "db/query.h"
 #include "zpl_engine.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <cmath>
 #include <thread>
@@ -37,6 +38,15 @@ void Reabre(db::Query& q) {
 }
 
 } // namespace
+
+void AguardaPedidoEtiqueta(PedidoEtiqueta& pedido) {
+    if (!isMainThread()) {
+        pedido.AguardaTermino();
+        return;
+    }
+    while (!pedido.AguardaTermino(std::chrono::milliseconds(10)))
+        QCoreApplication::processEvents();
+}
 
 std::shared_ptr<PedidoEtiqueta> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq,
                                                                 bool etqInterna) {

@@ -49,6 +49,10 @@ private:
     std::atomic<bool> terminar_{false};
 };
 
+// Waits for the end of a request. On the main thread the events go on being processed (every
+// 10 ms), so that the request's synchronised calls can run; elsewhere it blocks.
+void AguardaPedidoEtiqueta(PedidoEtiqueta& pedido);
+
 // The label thread of one request: it numbers, prints and counts `qtdEtiquetas` labels one after
 // another, refreshing the console's controls through synchronised calls on the main thread, and
 // frees itself when done. Requests that print without the spooler hold the library-wide print
