@@ -172,8 +172,8 @@ public:
     void SolicitaEtiqueta(qint32 qtdEtiquetas, const QString& numeroCaixa);
     // The label request record of the registered box.
     TEtiqueta MontaEtiquetaDaCaixa(qint32 qtdEtiquetas, const QString& numeroCaixa);
-    // The box's label layout: the order item's, else the product material's (0 when that one is
-    // inactive).
+    // The box's label layout: the order item's when it names one, else the product material's
+    // (0 when that one is inactive).
     double BuscaLayoutEtiqueta();
     // A tare part rounded to 3 decimals, halves away from zero.
     static double ArredondaTara(double valor);

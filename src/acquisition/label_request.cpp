@@ -182,14 +182,17 @@ double TThreadLeitura::BuscaLayoutEtiqueta() {
                           : QVariant());
         Q_Layout_Ordem->Open();
     }
-    if (!Q_Layout_Ordem->Active() || Q_Layout_Ordem->IsEmpty()) {
-        Q_Layout->ParamByName(QStringLiteral("CODIGO_PRODUTO")).SetValue(codigoProduto);
-        Q_Layout->Open();
-        if (!Q_Layout->IsEmpty() && Q_Layout->FieldByName(QStringLiteral("Ativo")).AsInteger() == 0)
-            return 0;
-        return Q_Layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
-    }
-    return Q_Layout_Ordem->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
+    // An order item that names no layout (its row holds Null) leaves the choice to the product.
+    const bool layoutDaOrdem =
+        Q_Layout_Ordem->Active() && !Q_Layout_Ordem->IsEmpty() &&
+        !Q_Layout_Ordem->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).Value().isNull();
+    if (layoutDaOrdem)
+        return Q_Layout_Ordem->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
+    Q_Layout->ParamByName(QStringLiteral("CODIGO_PRODUTO")).SetValue(codigoProduto);
+    Q_Layout->Open();
+    if (!Q_Layout->IsEmpty() && Q_Layout->FieldByName(QStringLiteral("Ativo")).AsInteger() == 0)
+        return 0;
+    return Q_Layout->FieldByName(QStringLiteral("ID_LAYOUT_EXP")).AsFloat();
 }
 
 bool TThreadLeitura::ImpressaoErro(qint32 qtdEtiquetas, const QString& chave,
