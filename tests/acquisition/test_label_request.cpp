@@ -95,9 +95,8 @@ void TestLabelRequest::boxLabelBeforeTheAnswer() {
     AquisicaoDeTeste aquisicao(1, QStringLiteral("Torfresma"));
     aquisicao.Le(TextoDeLeitura(1234, 100001, 20.34));
     aquisicao.Processa();
-    // The turn waited for the label: it has arrived once the turn is over. The box tare is
-    // part of the tare, not added to the gross weight.
-    QCOMPARE(impressora.Jobs(),
+    // The box tare is part of the tare, not added to the gross weight.
+    QCOMPARE(impressora.WaitForJobs(1),
              QList<QByteArray>{"^XA^FD00001234|  19,54|  19,54|1234|1|5001|1^FS^XZ\r\n"});
     QCOMPARE(aquisicao.Respostas(), QStringList{Ok});
     QCOMPARE(Log(), QStringList{Registrada});
@@ -193,7 +192,7 @@ void TestLabelRequest::productLayoutWhenTheOrderHasNone() {
     aquisicao.Processa();
     // The item names no layout: the product material's layout is used.
     QCOMPARE(dialogs_.texts(), mensagens);
-    QCOMPARE(impressora.Jobs().size(), ativo);
+    QCOMPARE(impressora.WaitForJobs(ativo).size(), ativo);
     QCOMPARE(aquisicao.Respostas(), QStringList{Ok});
     QCOMPARE(Log(), QStringList{Registrada});
 }
@@ -270,7 +269,7 @@ void TestLabelRequest::errorLabelNumberedWithTheLogKey() {
         PlantDatabase::Scalar(QStringLiteral("select max(id_producao_automatica) from "
                                              "korva_pcp.producao_automatica"))
             .toString();
-    const QList<QByteArray> jobs = impressora.Jobs();
+    const QList<QByteArray> jobs = impressora.WaitForJobs(imprime == 1 ? 2 : 1);
     QCOMPARE(jobs.size(), imprime == 1 ? 2 : 1);
     if (imprime == 1)
         QCOMPARE(QString::fromUtf8(jobs.last()),

@@ -286,7 +286,7 @@ void TestLinesE2E::aplipack() {
                           "0000012340000100012R1010%14000g",
                           "-|ERROR_0023: Não leitura de pré-etiqueta na Aplipack|"}));
     // The box's label on the network label printer; this line prints no error labels.
-    const QList<QByteArray> jobs = impressora.Jobs();
+    const QList<QByteArray> jobs = impressora.WaitForJobs(1);
     QCOMPARE(jobs.size(), 1);
     QVERIFY2(EtiquetaDaCaixa(QString::fromUtf8(jobs[0]), planta.Caixas(2).value(0)),
              jobs[0].constData());
