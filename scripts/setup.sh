@@ -14,6 +14,7 @@ PACKAGES=(
     qt6-l10n-tools qt6-translations-l10n libqt6sql6-sqlite libgl-dev
     libsqlite3-dev sqlite3 clang-format libmodbus-dev
     poppler-utils fonts-dejavu-core xvfb xauth
+    cups-daemon cups-client cups-core-drivers libcups2-dev libzint-dev zbar-tools
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "console_interface.h"
 #include "db/query.h"
+#include "labels/label_record.h"
 #include "line_kinds.h"
 #include "peripherals/peripheral_parameters.h"
 #include "peripherals/weight_reading.h"
@@ -20,6 +21,7 @@
 #include <optional>
 
 class PacketSplitter;
+class PedidoEtiqueta;
 class QSerialPort;
 class QTcpServer;
 class QTcpSocket;
@@ -161,8 +163,25 @@ public:
     // has been reached.
     void VerificaQuantidadeProduzida();
 
-    // The label of the registered box; sets vERRO (ERROR_9992) when the request failed.
+    // The label of the registered box (label_request.cpp): SolicitaEtiqueta(1, the box
+    // number); sets vERRO (ERROR_9992) when the request failed.
     void SolicitaEtiquetaDaCaixa();
+    // Fills the label request of the registered box, starts the label thread and waits for its
+    // end. A failure to fill or to wait sets vERRO to ERROR_9992 and writes the label-failure
+    // row. Nothing is done without a product code.
+    void SolicitaEtiqueta(qint32 qtdEtiquetas, const QString& numeroCaixa);
+    // The label request record of the registered box.
+    TEtiqueta MontaEtiquetaDaCaixa(qint32 qtdEtiquetas, const QString& numeroCaixa);
+    // The box's label layout: the order item's when it names one, else the product material's
+    // (0 when that one is inactive).
+    double BuscaLayoutEtiqueta();
+    // A tare part rounded to 3 decimals, halves away from zero.
+    static double ArredondaTara(double valor);
+    // The error label of a refused reading (the console's error label, on the run state's
+    // data sets): the line's error layout numbered with the production log key `chave`, in
+    // `idiomaEtiqueta` (14 when 0), through the spooler's lock-free path; waits for its end.
+    // True when the request was made and finished.
+    bool ImpressaoErro(qint32 qtdEtiquetas, const QString& chave, double idiomaEtiqueta);
 
     // --- Fields -----------------------------------------------------------------------------
 
@@ -246,6 +265,11 @@ public:
     // Registration: the movement kind and the number of the registered box.
     QString v_especieMovimento;
     QString numeroCaixaGerado;
+    // Label request: the request in progress, and the movement kinds of reprocessed and
+    // reclassified lots ("REP", "RCL" once found empty). Readings are never reclassified.
+    std::shared_ptr<PedidoEtiqueta> v_gera_etiqueta;
+    QString v_especieReprocessamento, v_especieReclassificacao;
+    bool reclassifica = false;
 
     // The line of this run.
     LinhaAutomatica& Linhas() { return *linha_; }

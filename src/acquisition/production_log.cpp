@@ -2,6 +2,7 @@
 // least, a success, error, failure or label-failure row; and the error step of a turn.
 
 #include "acquisition_thread.h"
+#include "db/format.h"
 #include "error_codes.h"
 #include "line_kinds.h"
 
@@ -111,6 +112,8 @@ void TThreadLeitura::PassoErro() {
     l.stringPlc = FRetorno;
     l.mensagem = vERRO;
     Insere(*Q_InsereProducao_Automatica, l);
+    if (vImprimiEtiquetaErro == 1)
+        ImpressaoErro(1, db::floatToText(l.chave), idioma_padrao.toDouble());
     if (vEsteira == QLatin1String("Torfresma"))
         RespondeLinha(QStringLiteral("400: ") + vERRO);
     NaThreadPrincipal(&TThreadLeitura::Aguardando);

@@ -22,12 +22,13 @@ inline bool isMainThread() {
 // fn travels back to the caller.
 //
 // The main thread may itself be waiting for a ranked lock (db/lock_order.h), so a caller on
-// another thread must hold none: debug builds stop with a fatal message when one is held.
+// another thread must hold none that the main thread takes (the print lock, which it never takes,
+// may be held): debug builds stop with a fatal message when one is held.
 template <class Fn> auto runOnMainThread(Fn fn) -> decltype(fn()) {
     using Result = decltype(fn());
     if (isMainThread())
         return fn();
-    lockorder::assertNoneHeld("waiting for the main thread");
+    lockorder::assertMayWaitForMainThread();
     // The blocking queued call orders the two threads inside Qt; the hand-over of what fn reads
     // and what it returns is also ordered through `handOver`, so that tools that see only this
     // program's own synchronisation (the thread sanitizer) see the order too.

@@ -63,4 +63,13 @@ void assertNoneHeld([[maybe_unused]] const char* what) {
 #endif
 }
 
+void assertMayWaitForMainThread() {
+#ifndef NDEBUG
+    for (LockRank rank : {LockRank::SecaoDados, LockRank::Connection}) {
+        if (held[index(rank)] > 0)
+            qFatal("lock order: waiting for the main thread while holding %s", name(rank));
+    }
+#endif
+}
+
 } // namespace lockorder

@@ -27,6 +27,11 @@ void released(LockRank rank);
 bool holdsAny();
 // Debug builds: a fatal message naming `what` when the calling thread holds a ranked lock.
 void assertNoneHeld(const char* what);
+// Debug builds: a fatal message when the calling thread holds a ranked lock that the main thread
+// may wait for (SecaoDados, a connection). The print lock is not one of them: the main thread
+// never takes it (label requests run on threads of their own), so a label request holding it may
+// wait for the main thread (its synchronised console calls and operator messages).
+void assertMayWaitForMainThread();
 // The ranked lock's name, for messages.
 const char* name(LockRank rank);
 

@@ -1,10 +1,14 @@
 // Every kind of line end to end, as a plant runs it: erp-host loads the plug-in on a demo plant,
 // starts automation on the line (--start) and line-sim plays the line's equipment on loopback or
 // pseudo-terminals. Checked: the boxes registered, the production log's rows, the answers on the
-// wire, and a clean end on SIGTERM.
+// wire, the labels printed (to a preview folder, a file, a network label printer and a raw queue
+// of a CUPS scheduler of the test), and a clean end on SIGTERM.
 
+#include "cups_server.h"
+#include "label_printer_listener.h"
 #include "plant_fixture.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -88,6 +92,42 @@ public:
             l << r.at(0).toString();
         return l;
     }
+    // The demo workstation prints its labels to `porta`.
+    void PortaImpressora(const QString& porta) {
+        banco.session().exec(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET "
+                                            "porta_impressora_1 = '%1' WHERE estacao = "
+                                            "'DEMO-ESTACAO'")
+                                 .arg(porta));
+    }
+    QByteArray Arquivo(const QString& nome) const {
+        QFile f(pasta.filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The box numbers of the line's registered boxes, in order.
+    QStringList Caixas(int linha) {
+        QStringList l;
+        const auto rows = banco.session().select(
+            QStringLiteral("SELECT numero_caixa FROM korva_pcp.lote_entrada WHERE "
+                           "id_linha_producao = :l AND id_lote_entrada <> 900 ORDER BY "
+                           "id_lote_entrada"),
+            {{QStringLiteral("l"), linha}});
+        for (const auto& r : rows.rows)
+            l << r.at(0).toString();
+        return l;
+    }
+    // The keys of the line's refused readings in the log, in order.
+    QStringList ChavesDeErro(int linha) {
+        QStringList l;
+        const auto rows = banco.session().select(
+            QStringLiteral("SELECT TO_CHAR(id_producao_automatica) FROM "
+                           "korva_pcp.producao_automatica WHERE id_linha_producao = :l AND "
+                           "id_producao_automatica <> 900 AND mensagem_erro <> 'Gerado Lote "
+                           "Entrada' ORDER BY id_producao_automatica"),
+            {{QStringLiteral("l"), linha}});
+        for (const auto& r : rows.rows)
+            l << r.at(0).toString();
+        return l;
+    }
     QString Leituras(const QByteArray& conteudo) {
         const QString caminho = pasta.filePath(QStringLiteral("leituras.txt"));
         QFile f(caminho);
@@ -120,17 +160,34 @@ private:
 
 const QString Ok = QStringLiteral("200: Transação OK");
 
+// A box label of the demo layout, filled: no placeholder left, and the box's number.
+bool EtiquetaDaCaixa(const QString& etiqueta, const QString& numeroCaixa) {
+    return etiqueta.startsWith(QLatin1String("^XA")) && !etiqueta.contains(QLatin1String("<<")) &&
+           etiqueta.contains(QStringLiteral("^FDCAIXA: ") + numeroCaixa + QStringLiteral("^FS")) &&
+           etiqueta.contains(QStringLiteral("PESO LÍQUIDO: "));
+}
+
 } // namespace
 
 class TestLinesE2E : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void torfresma();
     void aplipack();
     void asuan();
     void serial();
+
+private:
+    TestCupsServer cups;
 };
+
+void TestLinesE2E::initTestCase() {
+    // The hosts reach it through CUPS_SERVER, which they inherit.
+    if (TestCupsServer::Available())
+        QVERIFY2(cups.Start(), qPrintable(cups.Error()));
+}
 
 // The supplier connects to the console and is answered for every reading; the same box twice
 // is taken once; failures of its equipment and refused boxes are answered "400: ".
@@ -140,6 +197,7 @@ void TestLinesE2E::torfresma() {
     planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
                                "WHERE id_linha_producao = 1")
                     .arg(porta));
+    planta.PortaImpressora(QStringLiteral("png:") + planta.Pasta() + QStringLiteral("/etiquetas"));
     auto host = planta.Host(1);
     const QString leituras = planta.Leituras("0000012340000100001R1x10%20800g\n"
                                              "0000012340000100001R1x10%20800g\n"
@@ -180,6 +238,24 @@ void TestLinesE2E::torfresma() {
                                        "id_lote_entrada <> 900"))
                  .toString(),
              QStringLiteral("1/20"));
+    // The box's label, then an error label for each refused reading, numbered with its log key;
+    // each as a picture with its ZPL beside it.
+    const QStringList caixas = planta.Caixas(1);
+    const QStringList chaves = planta.ChavesDeErro(1);
+    QCOMPARE(chaves.size(), 4);
+    const QDir etiquetas(planta.Pasta() + QStringLiteral("/etiquetas"));
+    QCOMPARE(etiquetas.entryList({QStringLiteral("*.png")}).size(), 5);
+    const auto zpl = [&](int n) {
+        return QString::fromUtf8(planta.Arquivo(
+            QStringLiteral("etiquetas/etiqueta_%1.zpl").arg(n, 6, 10, QLatin1Char('0'))));
+    };
+    QVERIFY2(EtiquetaDaCaixa(zpl(1), caixas.value(0)), qPrintable(zpl(1)));
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(
+            zpl(i + 2).contains(QStringLiteral("^FDREGISTRO: ") + chaves[i] + QLatin1Char(' ')),
+            qPrintable(zpl(i + 2)));
+        QVERIFY2(zpl(i + 2).contains(QStringLiteral("CAIXA REJEITADA")), qPrintable(zpl(i + 2)));
+    }
 }
 
 // We connect to the supplier's server; its messages name the pre-label by its alphanumeric
@@ -190,6 +266,8 @@ void TestLinesE2E::aplipack() {
     planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
                                "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
                     .arg(porta));
+    LabelPrinterListener impressora;
+    planta.PortaImpressora(impressora.url());
     const QString leituras = planta.Leituras("APK0011 1234 10 20800\n"
                                              "APK0012 1234 10 14000\n");
     // The supplier's server is up before the console connects to it.
@@ -207,6 +285,11 @@ void TestLinesE2E::aplipack() {
                           "100012|ERROR_0008: Peso abaixo do permitido|"
                           "0000012340000100012R1010%14000g",
                           "-|ERROR_0023: Não leitura de pré-etiqueta na Aplipack|"}));
+    // The box's label on the network label printer; this line prints no error labels.
+    const QList<QByteArray> jobs = impressora.WaitForJobs(1);
+    QCOMPARE(jobs.size(), 1);
+    QVERIFY2(EtiquetaDaCaixa(QString::fromUtf8(jobs[0]), planta.Caixas(2).value(0)),
+             jobs[0].constData());
 }
 
 // The PLC places the reading in its data registers and raises DTR; the system takes it, writes
@@ -217,6 +300,9 @@ void TestLinesE2E::asuan() {
     planta.Exec(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET plc_tag_server = "
                                "'modbus-tcp://127.0.0.1:%1' WHERE estacao = 'DEMO-ESTACAO'")
                     .arg(porta));
+    PA_REQUIRE_CUPS(cups);
+    const QString fila = cups.AddRawQueue(QStringLiteral("Zebra_Generic_Asuan"));
+    planta.PortaImpressora(QStringLiteral("GENERIC"));
     const QString leituras = planta.Leituras("100021 1234 10 20800\n"
                                              "100022 1234 10 20800\n");
     Programa sim(QStringLiteral(LINE_SIM), {"asuan", "--port", QString::number(porta), "--readings",
@@ -234,6 +320,20 @@ void TestLinesE2E::asuan() {
                           "100022|Gerado Lote Entrada|0000012340000100022R1010%20800g"}));
     QVERIFY2(log.at(2).startsWith(QStringLiteral("-|ERROR_9996: ")), qPrintable(log.at(2)));
     QCOMPARE(log.size(), 3);
+    // Both labels as raw jobs of the queue, one after the other.
+    const QStringList caixas = planta.Caixas(3);
+    QCOMPARE(caixas.size(), 2);
+    const auto lidos = [&fila] {
+        QFile f(fila);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(lidos().count(QLatin1String("^XZ")) == 2, qPrintable(cups.Log()),
+                              15000);
+    const QStringList jobs = lidos().split(QStringLiteral("^XZ"), Qt::SkipEmptyParts);
+    QVERIFY2(EtiquetaDaCaixa(jobs.value(0) + QStringLiteral("^XZ"), caixas[0]),
+             qPrintable(jobs.value(0)));
+    QVERIFY2(EtiquetaDaCaixa(jobs.value(1).trimmed() + QStringLiteral("^XZ"), caixas[1]),
+             qPrintable(jobs.value(1)));
 }
 
 // The reader sends the barcode, the scale streams the box's weight until the line's weighing
@@ -244,6 +344,7 @@ void TestLinesE2E::serial() {
     Planta planta;
     planta.Exec(QStringLiteral(
         "UPDATE korva_pcp.linha_producao SET timeout_pesagem = 1500 WHERE id_linha_producao = 4"));
+    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp0"));
     const QString leituras = planta.Leituras("100036 1234 10 20800\n"
                                              "100037 1234 10 20800\n"
                                              "100038 1234 10 20800\n");
@@ -266,6 +367,10 @@ void TestLinesE2E::serial() {
     QVERIFY(log.at(1).endsWith(QStringLiteral("|00000000000000000000000000000g")));
     QCOMPARE(log.at(2),
              QStringLiteral("100038|Gerado Lote Entrada|0000012340000100038R1010%20800g"));
+    // The port is a file: it holds the last label, the second box's.
+    const QString ultima = QString::fromUtf8(planta.Arquivo(QStringLiteral("lp0")));
+    QVERIFY2(EtiquetaDaCaixa(ultima, planta.Caixas(4).value(1)), qPrintable(ultima));
+    QVERIFY(ultima.endsWith(QLatin1String("^XZ\r\n")));
 }
 
 QTEST_GUILESS_MAIN(TestLinesE2E)

@@ -13,6 +13,7 @@
 #include "db/format.h"
 #include "db/query.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
@@ -178,10 +179,18 @@ public:
             thread_->Turno();
     }
     // Starts the thread, which processes the queued readings and then terminates, and waits for
-    // the end of its body. False when it did not end in time.
+    // the end of its body, running the main thread's events meanwhile as the console's event
+    // loop does (the label thread's synchronised calls run there). False when it did not end in
+    // time.
     bool Executa(int milissegundos = 120000) {
         thread_->start();
-        return thread_->wait(QDeadlineTimer(milissegundos));
+        const QDeadlineTimer prazo(milissegundos);
+        while (!thread_->wait(QDeadlineTimer(10))) {
+            if (prazo.hasExpired())
+                return false;
+            QCoreApplication::processEvents();
+        }
+        return true;
     }
     QStringList Respostas() const { return roteiro_->Respostas(); }
 
