@@ -1,6 +1,7 @@
 // The data access layer: named databases, queries with parameters and navigation, fields,
 // transactions, adoption of a host's handle and use from several threads at once.
 
+#include "child_process.h"
 #include "db/connection.h"
 #include "db/database.h"
 #include "db/format.h"
@@ -8,7 +9,6 @@
 #include "db/transaction.h"
 #include "plant_fixture.h"
 
-#include <QProcess>
 #include <QtTest>
 #include <atomic>
 #include <future>
@@ -384,12 +384,12 @@ void TestDataAccess::sequenceValuesNeverComeBack() {
     constexpr int processes = 2;
     constexpr int threads = 4;
     constexpr int perWorker = 200;
-    std::vector<std::unique_ptr<QProcess>> others;
+    std::vector<std::unique_ptr<ChildProcess>> others;
     for (int p = 0; p < processes; ++p) {
-        others.push_back(std::make_unique<QProcess>());
-        others.back()->start(
+        others.push_back(std::make_unique<ChildProcess>());
+        QVERIFY(others.back()->start(
             QCoreApplication::applicationFilePath(),
-            {QString::fromLatin1(kSequenceCheck), plant.path(), QString::number(perWorker)});
+            {QString::fromLatin1(kSequenceCheck), plant.path(), QString::number(perWorker)}));
     }
     std::vector<QVector<qint64>> drawn(threads);
     std::atomic<int> failures{0};
@@ -412,8 +412,8 @@ void TestDataAccess::sequenceValuesNeverComeBack() {
         values.insert(list.begin(), list.end());
     for (auto& other : others) {
         QVERIFY(other->waitForFinished(120000));
-        QVERIFY2(other->exitCode() == 0, other->readAllStandardError().constData());
-        for (const QByteArray& line : other->readAllStandardOutput().split('\n'))
+        QVERIFY2(other->exitCode() == 0, other->standardError().constData());
+        for (const QByteArray& line : other->standardOutput().split('\n'))
             if (!line.isEmpty())
                 values.insert(line.toLongLong());
     }
