@@ -31,6 +31,12 @@ rm -f "$DB" "$DB-wal" "$DB-shm"
 build/tools/plantdb/plantdb --db "$DB" init
 build/tools/plantdb/plantdb --db "$DB" seed
 build/tools/plantdb/plantdb --db "$DB" summary
+# The workstation's labels go to the label preview port: a PNG and its ZPL per label.
+rm -rf "$DEMO/labels"
+mkdir -p "$DEMO/labels"
+build/tools/plantdb/plantdb --db "$DB" sql \
+    "UPDATE korva_pcp.parametro_balanca SET porta_impressora_1 = 'png:$DEMO/labels'
+      WHERE estacao = 'DEMO-ESTACAO'" >/dev/null
 
 # The demo workstation of the plant; the installation's settings live with the demo; the serial
 # line's COM ports are the simulator's links in the demo folder.
@@ -74,4 +80,5 @@ build/tools/plantdb/plantdb --db "$DB" sql \
     "SELECT SUBSTR(mensagem_erro, 1, 10) refusal, COUNT(*) readings FROM korva_pcp.producao_automatica
       WHERE id_linha_producao = $LINE AND id_lote_entrada IS NULL
       GROUP BY SUBSTR(mensagem_erro, 1, 10) ORDER BY 1"
+echo "labels printed: $(find "$DEMO/labels" -name '*.png' | wc -l) (pictures in $DEMO/labels)"
 echo "no display: the console ran offscreen; its picture is $DEMO/console.png"
