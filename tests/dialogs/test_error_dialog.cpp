@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("korva_fis.inconsistencia_contabilizacao")), 0);
     }
 
-    // A failure of the handler itself never escapes: the guard shows the original message
+    // A failure of the handler itself never escapes: the guard shows the message being handled
     // and the handler's failure in the plain box.
     void failingTranslateFallsBackToPlainBox() {
         RecordingDialogs dialogs;

@@ -5,6 +5,7 @@
 // file has none.
 
 #include "plant_fixture.h"
+#include "plugin_entry_points.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -17,12 +18,6 @@
 #include <QWidget>
 #include <QtTest>
 #include <functional>
-
-#if defined(__i386__)
-#define PA_CALL __attribute__((regparm(3)))
-#else
-#define PA_CALL
-#endif
 
 class TestPlugin : public QObject {
     Q_OBJECT
@@ -75,11 +70,11 @@ void TestPlugin::unitsComeFromTheHost() {
 
     QLibrary plugin(QStringLiteral(PA_PLUGIN_FILE));
     QVERIFY2(plugin.load(), qPrintable(plugin.errorString()));
-    auto dbSync = reinterpret_cast<void PA_CALL (*)(void*, void*, void*)>(plugin.resolve("DBSync"));
-    auto open = reinterpret_cast<void PA_CALL (*)(void*, unsigned char)>(
-        plugin.resolve("Ex_F_ProducaoAutomatizada"));
-    auto libExit = reinterpret_cast<void PA_CALL (*)()>(plugin.resolve("LibExit"));
-    QVERIFY(dbSync && open && libExit);
+    const PluginEntryPoints entradas(plugin);
+    QVERIFY(entradas.resolved());
+    const auto dbSync = entradas.dbSync;
+    const auto open = entradas.open;
+    const auto libExit = entradas.libExit;
 
     // Without the host's session the plug-in connects by itself: the after-connect block calls
     // a procedure that only a program with the schema's units has.
@@ -137,11 +132,11 @@ void TestPlugin::entryPointsInOrder() {
 
     QLibrary plugin(QStringLiteral(PA_PLUGIN_FILE));
     QVERIFY2(plugin.load(), qPrintable(plugin.errorString()));
-    auto dbSync = reinterpret_cast<void PA_CALL (*)(void*, void*, void*)>(plugin.resolve("DBSync"));
-    auto open = reinterpret_cast<void PA_CALL (*)(void*, unsigned char)>(
-        plugin.resolve("Ex_F_ProducaoAutomatizada"));
-    auto libExit = reinterpret_cast<void PA_CALL (*)()>(plugin.resolve("LibExit"));
-    QVERIFY(dbSync && open && libExit);
+    const PluginEntryPoints entradas(plugin);
+    QVERIFY(entradas.resolved());
+    const auto dbSync = entradas.dbSync;
+    const auto open = entradas.open;
+    const auto libExit = entradas.libExit;
     // The libraries linked into the plug-in stay private to it.
     QVERIFY(!plugin.resolve("_ZN2db8Database4FindERK7QString"));
 

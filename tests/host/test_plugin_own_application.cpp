@@ -3,16 +3,11 @@
 // application object, so that unloading the library leaves nothing of it behind.
 
 #include "plant_fixture.h"
+#include "plugin_entry_points.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QtTest>
-
-#if defined(__i386__)
-#define PA_CALL __attribute__((regparm(3)))
-#else
-#define PA_CALL
-#endif
 
 class TestPluginOwnApplication : public QObject {
     Q_OBJECT
@@ -29,11 +24,11 @@ void TestPluginOwnApplication::applicationGoesWithLibExit() {
 
     QLibrary plugin(QStringLiteral(PA_PLUGIN_FILE));
     QVERIFY2(plugin.load(), qPrintable(plugin.errorString()));
-    auto dbSync = reinterpret_cast<void PA_CALL (*)(void*, void*, void*)>(plugin.resolve("DBSync"));
-    auto open = reinterpret_cast<void PA_CALL (*)(void*, unsigned char)>(
-        plugin.resolve("Ex_F_ProducaoAutomatizada"));
-    auto libExit = reinterpret_cast<void PA_CALL (*)()>(plugin.resolve("LibExit"));
-    QVERIFY(dbSync && open && libExit);
+    const PluginEntryPoints entradas(plugin);
+    QVERIFY(entradas.resolved());
+    const auto dbSync = entradas.dbSync;
+    const auto open = entradas.open;
+    const auto libExit = entradas.libExit;
 
     dbSync(nullptr, plant.handle(), nullptr);
     QVERIFY(QCoreApplication::instance());
