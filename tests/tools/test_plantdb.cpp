@@ -22,12 +22,29 @@ struct Run {
     QString err;
 };
 
+// A copy of plantdb that any user can run: the build tree may lie in a folder only its owner
+// enters (a clone in a private temporary folder), and a child that drops its privileges must
+// still find the program.
+QString plantdbForAnyUser() {
+    static QTemporaryDir dir;
+    static const QString copy = [] {
+        const QString path = dir.filePath(QStringLiteral("plantdb"));
+        const auto anyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                            QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        if (!dir.isValid() || !QFile::copy(QStringLiteral(PLANTDB), path) ||
+            !QFile::setPermissions(path, anyone) || !QFile::setPermissions(dir.path(), anyone))
+            return QStringLiteral(PLANTDB);
+        return path;
+    }();
+    return copy;
+}
+
 Run plantdb(const QStringList& args, const QByteArray& input = {},
             const std::function<void()>& inChild = {}) {
     QProcess p;
     if (inChild)
         p.setChildProcessModifier(inChild);
-    p.start(QStringLiteral(PLANTDB), args);
+    p.start(inChild ? plantdbForAnyUser() : QStringLiteral(PLANTDB), args);
     p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(120000))
