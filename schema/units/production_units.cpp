@@ -118,7 +118,7 @@ QVariant situacaoTabelaPcp(Session& s, const QVariantList& args) {
 
 // Time of day of a date-time number, in milliseconds.
 int timeOfDay(double value) {
-    return fromDateTimeNumber(value).time().msecsSinceStartOfDay();
+    return msecsOfDateTimeNumber(value);
 }
 
 // PKG_LINHA_PRODUCAO.VISUALIZAOPTURNO(order, line, mode): 1 when the order is offered for
@@ -177,7 +177,7 @@ QVariant etiquetaLote(Session&, const QVariantList& args) {
 QString lotLabelText(double lotDate, const QString& productCode, qint64 lotSequence,
                      const QString& format) {
     const QString f = format.isEmpty() ? QStringLiteral("AAAAMMDD-PPPPPP-SSS") : format;
-    const QDate date = fromDateTimeNumber(lotDate).date();
+    const QDate date = dateOfDateTimeNumber(lotDate);
     QString out;
     qsizetype i = 0;
     auto run = [&](QChar c) {

@@ -23,20 +23,40 @@ double toDateTimeNumber(const QDateTime& value) {
     return days + ms / kMsPerDay;
 }
 
-QDateTime fromDateTimeNumber(double value) {
-    // Beyond any date of the plant's server (years -4712 to 9999) there is no date to give.
+namespace {
+// The whole days since the epoch and the milliseconds of the day of a date-time number; false
+// beyond any date of the plant's server (years -4712 to 9999).
+bool splitDateTimeNumber(double value, qint64& days, qint64& ms) {
     constexpr double kFarthestDay = 1e7;
     if (!std::isfinite(value) || std::fabs(value) > kFarthestDay)
-        return {};
+        return false;
     const double whole = std::trunc(value);
-    double fraction = std::fabs(value - whole);
-    qint64 ms = std::llround(fraction * kMsPerDay);
-    qint64 days = static_cast<qint64>(whole);
+    const double fraction = std::fabs(value - whole);
+    ms = std::llround(fraction * kMsPerDay);
+    days = static_cast<qint64>(whole);
     if (ms >= 86400000) { // rounding reached the next day
         ms -= 86400000;
         days += value < 0 ? -1 : 1;
     }
+    return true;
+}
+} // namespace
+
+QDateTime fromDateTimeNumber(double value) {
+    qint64 days = 0, ms = 0;
+    if (!splitDateTimeNumber(value, days, ms))
+        return {};
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QDate dateOfDateTimeNumber(double value) {
+    qint64 days = 0, ms = 0;
+    return splitDateTimeNumber(value, days, ms) ? kEpoch.addDays(days) : QDate();
+}
+
+int msecsOfDateTimeNumber(double value) {
+    qint64 days = 0, ms = 0;
+    return splitDateTimeNumber(value, days, ms) ? int(ms) : 0;
 }
 
 double nowDateTimeNumber() {

@@ -1,5 +1,6 @@
 // Numbers through pictures, with the library's separators (decimal comma, thousands point).
 
+#include "db/datetime.h"
 #include "db/format.h"
 
 #include <QtTest>
@@ -10,6 +11,8 @@ class TestFormat : public QObject {
 private slots:
     void pictures_data();
     void pictures();
+    void dateTimeNumbers_data();
+    void dateTimeNumbers();
 };
 
 void TestFormat::pictures_data() {
@@ -53,6 +56,28 @@ void TestFormat::pictures() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(db::formatFloat(picture, value), text);
+}
+
+// The day and time of a date-time number, whole and by parts (the parts skip the local clock).
+void TestFormat::dateTimeNumbers_data() {
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QDateTime>("expected");
+    QTest::newRow("epoch") << 0.0 << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    QTest::newRow("before the epoch") << -1.25 << QDateTime(QDate(1899, 12, 29), QTime(6, 0));
+    QTest::newRow("noon") << 45000.5 << QDateTime(QDate(2023, 3, 15), QTime(12, 0));
+    QTest::newRow("rounds to the next day")
+        << 1.9999999999 << QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    QTest::newRow("rounds to the day before")
+        << -1.9999999999 << QDateTime(QDate(1899, 12, 28), QTime(0, 0));
+    QTest::newRow("beyond any date") << 1e8 << QDateTime();
+}
+
+void TestFormat::dateTimeNumbers() {
+    QFETCH(double, number);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(db::fromDateTimeNumber(number), expected);
+    QCOMPARE(db::dateOfDateTimeNumber(number), expected.date());
+    QCOMPARE(db::msecsOfDateTimeNumber(number), expected.time().msecsSinceStartOfDay());
 }
 
 QTEST_APPLESS_MAIN(TestFormat)
