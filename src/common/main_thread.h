@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -17,29 +19,67 @@ inline bool isMainThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
+namespace mainthread_detail {
+// The end of one call posted to the main thread: the calling thread waits for it.
+struct PostedCall {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    void Finish() {
+        std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [this] { return done; });
+    }
+};
+
+// Held by the posted closure: ends the call when the closure goes without having run (the
+// application shutting down deletes pending events), so that the caller never waits forever.
+class PostedCallEnd {
+public:
+    explicit PostedCallEnd(std::shared_ptr<PostedCall> call) : call_(std::move(call)) {}
+    PostedCallEnd(PostedCallEnd&& other) noexcept = default;
+    PostedCallEnd(const PostedCallEnd&) = delete;
+    PostedCallEnd& operator=(const PostedCallEnd&) = delete;
+    PostedCallEnd& operator=(PostedCallEnd&&) = delete;
+    ~PostedCallEnd() {
+        if (call_)
+            call_->Finish();
+    }
+    PostedCall& call() const { return *call_; }
+
+private:
+    std::shared_ptr<PostedCall> call_;
+};
+} // namespace mainthread_detail
+
 // Runs fn on the main thread and returns its result: directly when called there, otherwise
-// through a blocking queued call that waits until the main thread has run it. An exception of
+// through a queued call on the main thread while the caller waits for its end. An exception of
 // fn travels back to the caller.
 //
 // The main thread may itself be waiting for a ranked lock (db/lock_order.h), so a caller on
 // another thread must hold none that the main thread takes (the print lock, which it never takes,
 // may be held): debug builds stop with a fatal message when one is held.
+//
+// The wait is this program's own (a mutex and a condition variable, not a blocking queued call
+// inside Qt): what fn reads from the caller's stack and what it writes back are handed over
+// through it, and the posted closure touches nothing of the caller after the hand-over, so that
+// tools that see only this program's synchronisation (the thread sanitizer) see the order too.
 template <class Fn> auto runOnMainThread(Fn fn) -> decltype(fn()) {
     using Result = decltype(fn());
     if (isMainThread())
         return fn();
     lockorder::assertMayWaitForMainThread();
-    // The blocking queued call orders the two threads inside Qt; the hand-over of what fn reads
-    // and what it returns is also ordered through `handOver`, so that tools that see only this
-    // program's own synchronisation (the thread sanitizer) see the order too.
-    std::mutex handOver;
     std::exception_ptr failure;
     std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
-    { std::lock_guard lock(handOver); }
+    auto call = std::make_shared<mainthread_detail::PostedCall>();
+    mainthread_detail::PostedCallEnd end(call);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [&] {
-            std::lock_guard lock(handOver);
+        [&fn, &failure, &result, end = std::move(end)] {
             try {
                 if constexpr (std::is_void_v<Result>) {
                     fn();
@@ -50,9 +90,10 @@ template <class Fn> auto runOnMainThread(Fn fn) -> decltype(fn()) {
             } catch (...) {
                 failure = std::current_exception();
             }
+            end.call().Finish();
         },
-        Qt::BlockingQueuedConnection);
-    std::lock_guard lock(handOver);
+        Qt::QueuedConnection);
+    call->Wait();
     if (failure)
         std::rethrow_exception(failure);
     if (!result)
