@@ -1,10 +1,11 @@
 // Registered boxes per second through the whole acquisition turn on the demo plant: a reading
 // text in, the checks and order lookup, the lot step, the box row and its success row in the
-// production log out (the label request is not part of the turn's database work). Two runs:
+// production log, and the box's label printed to a file port. Two runs:
 // product 1234 for a destination without lots, and product 4001 for a destination with
 // separation lots of 500 kg (no sampling, so every box is registered). Then the same readings
-// step by step, timing each stage of the turn. Target: a turn's database work stays under 10 %
-// of a one-second box interval (100 ms).
+// step by step, timing each stage of the turn, and the label step (request, print to a file port,
+// wait) that follows it. Targets: a turn's database work stays under 10 % of a one-second box
+// interval (100 ms); the label step adds under 50 ms to a turn.
 //
 // Run: build/bench/acquisition_turn/bench_acquisition_turn [boxes per run, default 1000]
 
@@ -17,10 +18,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,8 +57,20 @@ void preEtiquetas(db::Database& base, int primeira, int quantidade, int sequenci
 }
 
 struct Etapas {
-    std::vector<double> verificacao, lote, registro, log, total;
+    std::vector<double> verificacao, lote, registro, log, total, etiqueta;
 };
+
+// Runs `trabalho` on a thread of its own, as the acquisition thread runs its turns, while the
+// main thread serves the label thread's synchronised calls.
+template <class Trabalho> void NumaThreadDeTrabalho(Trabalho trabalho) {
+    QEventLoop laco;
+    std::thread t([&] {
+        trabalho();
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    laco.exec();
+    t.join();
+}
 
 double media(const std::vector<double>& v) {
     double soma = 0;
@@ -93,11 +108,14 @@ void medeEtapas(AquisicaoDeTeste& aquisicao, const QStringList& leituras, Etapas
         const qint64 c = relogio.nsecsElapsed();
         t.GravaLinhaSucesso();
         const qint64 d = relogio.nsecsElapsed();
+        t.SolicitaEtiquetaDaCaixa();
+        const qint64 e = relogio.nsecsElapsed();
         etapas.verificacao.push_back(double(a) / 1e6);
         etapas.lote.push_back(double(b - a) / 1e6);
         etapas.registro.push_back(double(c - b) / 1e6);
         etapas.log.push_back(double(d - c) / 1e6);
         etapas.total.push_back(double(d) / 1e6);
+        etapas.etiqueta.push_back(double(e - d) / 1e6);
     }
 }
 
@@ -121,6 +139,11 @@ int main(int argc, char** argv) {
                                "10000000 where id_item_tabela_pcp in (6001, 6010)"));
         executa(QStringLiteral("update korva_pec.destino_abate set utiliza_coleta_lote = 0 where "
                                "id_destino_abate = 2"));
+        // The test workstation prints its labels to a file.
+        const QString arquivoEtiquetas = pasta.filePath(QStringLiteral("etiquetas.zpl"));
+        executa(QStringLiteral("update korva_pcp.parametro_balanca set estacao = 'ESTACAO-TESTE', "
+                               "porta_impressora_1 = '%1' where id_parametro_balanca = 1")
+                    .arg(arquivoEtiquetas));
         preEtiquetas(base, 300000, 2 * caixas, 1001);
         preEtiquetas(base, 400000, 2 * caixas, 1004);
 
@@ -142,13 +165,14 @@ int main(int argc, char** argv) {
                 aquisicao.Le(TextoDeLeitura(c.produto, c.primeiraPreEtiqueta + i, c.kg));
             QElapsedTimer relogio;
             relogio.start();
-            aquisicao.Processa();
+            NumaThreadDeTrabalho([&] { aquisicao.Processa(); });
             const double segundos = double(relogio.nsecsElapsed()) / 1e9;
             const int registradas =
                 contagem(QStringLiteral("select count(*) from korva_pcp.lote_entrada")) - antes;
             std::printf("%s\n", c.nome);
-            std::printf("  whole turn (Turno):   %8.1f registered boxes/s  (%d of %d registered)\n",
-                        registradas / segundos, registradas, caixas);
+            std::printf(
+                "  whole turn with labels: %6.1f registered boxes/s  (%d of %d registered)\n",
+                registradas / segundos, registradas, caixas);
             if (registradas != caixas)
                 resultado = 1;
 
@@ -156,7 +180,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < caixas; ++i)
                 leituras << TextoDeLeitura(c.produto, c.primeiraPreEtiqueta + caixas + i, c.kg);
             Etapas etapas;
-            medeEtapas(aquisicao, leituras, etapas);
+            NumaThreadDeTrabalho([&] { medeEtapas(aquisicao, leituras, etapas); });
             std::printf("  per stage (ms):          mean     p99\n");
             std::printf("    checks and order  %9.2f %7.2f\n", media(etapas.verificacao),
                         percentil(etapas.verificacao, 0.99));
@@ -170,6 +194,14 @@ int main(int argc, char** argv) {
             std::printf("    turn's database work %6.2f %7.2f  (target: under 100 ms, %.1f %% of "
                         "a one-second interval at p99)\n",
                         media(etapas.total), p99, p99 / 10);
+            std::printf("    label step        %9.2f %7.2f  (request, print to a file port, wait; "
+                        "target: under 50 ms)\n",
+                        media(etapas.etiqueta), percentil(etapas.etiqueta, 0.99));
+            std::vector<double> comEtiqueta(etapas.total);
+            for (size_t i = 0; i < comEtiqueta.size(); ++i)
+                comEtiqueta[i] += etapas.etiqueta[i];
+            std::printf("    turn with its label  %6.2f %7.2f\n", media(comEtiqueta),
+                        percentil(comEtiqueta, 0.99));
             // The lot step reads the day's pre-labels in lots of the order and product in full.
             std::printf("    (pre-labels of the product in today's lots at the end: %d)\n",
                         contagem(QStringLiteral("select count(*) from korva_pcp.pre_etiqueta "
