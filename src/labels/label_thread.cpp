@@ -386,13 +386,8 @@ void TGeraEtiquetaTesteira::AtualizaConsultas() {
                         ? saldo->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString()
                         : QString();
                 Reabre(*saldo);
-                if (!produto.isEmpty()) {
-                    for (saldo->First(); !saldo->Eof(); saldo->Next()) {
-                        if (saldo->FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString() ==
-                            produto)
-                            break;
-                    }
-                }
+                if (!produto.isEmpty())
+                    saldo->Locate(QStringLiteral("CODIGO_PRODUTO"), produto);
                 if (saldo->IsEmpty())
                     saldo->Close();
             } catch (...) {

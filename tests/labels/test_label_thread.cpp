@@ -19,6 +19,30 @@ using Esperados = QList<ParametroEsperado>;
 Q_DECLARE_METATYPE(Esperados)
 Q_DECLARE_METATYPE(TEtiqueta)
 
+// The console controls of a request: what the label thread asks of them, and whether any of it
+// ran outside the main thread.
+struct ControlesDoConsole : ProgressoEtiquetas, StatusEtiquetas, PainelConfirmacao {
+    QStringList eventos;
+    bool foraDaThreadPrincipal = false;
+    int posicao = 0;
+
+    void Anota(const QString& evento) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            foraDaThreadPrincipal = true;
+        eventos << evento;
+    }
+    void DefineMaximo(int maximo) override { Anota(QStringLiteral("máximo %1").arg(maximo)); }
+    void DefinePosicao(int p) override {
+        posicao = p;
+        Anota(QStringLiteral("posição %1").arg(p));
+    }
+    int Posicao() const override { return posicao; }
+    void UsaPainelSimples() override { Anota(QStringLiteral("painel simples")); }
+    void DefineTexto(const QString& texto) override { Anota(texto); }
+    void Mostra() override { Anota(QStringLiteral("confirmação visível")); }
+    void Oculta() override { Anota(QStringLiteral("confirmação oculta")); }
+};
+
 class TestLabelThread : public QObject {
     Q_OBJECT
 
@@ -36,6 +60,7 @@ private slots:
     void recordLayoutIsNotPrinted();
     void secondaryLayoutOnlyAfterThePrimary_data();
     void secondaryLayoutOnlyAfterThePrimary();
+    void consoleControlsRefreshedOnTheMainThread();
 
 private:
     // A box label request on layout 90 (a ZPL layout printing its box number) to `porta`.
@@ -296,4 +321,43 @@ void TestLabelThread::secondaryLayoutOnlyAfterThePrimary() {
 }
 
 QTEST_MAIN(TestLabelThread)
+
+// Status bar, gauge, confirmation panel and data sets of a two-label request are refreshed in
+// their order, on the main thread; the balance keeps its product row; a pallet query that cannot
+// be reopened is reported after each label.
+void TestLabelThread::consoleControlsRefreshedOnTheMainThread() {
+    QTemporaryDir pasta;
+    ControlesDoConsole controles;
+    db::Query saldo, pallet;
+    saldo.SetSQL(QStringLiteral("select codigo_produto from korva_ven.produto order by 1"));
+    saldo.Open();
+    QVERIFY(saldo.RecordCount() > 2);
+    saldo.SetRecNo(2);
+    const QString produto = saldo.FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString();
+    pallet.SetSQL(QStringLiteral("select * from korva_pcp.tabela_que_nao_existe"));
+
+    TEtiqueta e = Pedido(pasta.filePath(QStringLiteral("porta.zpl")), 2);
+    e.BarraStatus = &controles;
+    e.BarraProgressao = &controles;
+    e.pnlConfirmaPesagem = &controles;
+    e.Q_SaldoProducao = &saldo;
+    e.Q_BuscaPallet = &pallet;
+    Executa(e);
+
+    const QString pesagem[] = {QStringLiteral("confirmação visível"),
+                               QStringLiteral("confirmação oculta")};
+    QCOMPARE(
+        controles.eventos,
+        QStringList({QStringLiteral("painel simples"), QStringLiteral("Etiquetas : 1 de 2"),
+                     QStringLiteral("máximo 2"), QStringLiteral("posição 0"),
+                     QStringLiteral("posição 1"), QStringLiteral("Etiquetas Impressas: 1 de 2"),
+                     pesagem[0], pesagem[1], QStringLiteral("posição 2"),
+                     QStringLiteral("Etiquetas Impressas: 2 de 2"), pesagem[0], pesagem[1]}));
+    QVERIFY(!controles.foraDaThreadPrincipal);
+    QVERIFY(saldo.Active());
+    QCOMPARE(saldo.FieldByName(QStringLiteral("CODIGO_PRODUTO")).AsString(), produto);
+    QCOMPARE(dialogs.texts(),
+             QStringList(2, QStringLiteral("Problemas com a impressão da Etiqueta Pallet!")));
+}
+
 #include "test_label_thread.moc"
