@@ -425,15 +425,23 @@ void TestLabelChecks::failedLabelsOfAReturnStopTheRequest() {
     QFETCH(bool, retorno);
     QFETCH(int, mensagens);
     Exec({OrdemIniciada});
+    // The weighing confirmation shows only for labels that passed.
+    struct Confirmacoes : PainelConfirmacao {
+        int vezes = 0;
+        void Mostra() override { ++vezes; }
+        void Oculta() override {}
+    } confirmacoes;
     TEtiqueta e = Pedido();
     e.qtdEtiquetas = 3;
     e.dataValidade = -1;
     e.etiquetaRetornoMateriaPrima = retorno;
+    e.pnlConfirmaPesagem = &confirmacoes;
     Executa(e);
     QCOMPARE(
         dialogs.Lidas(),
         ComDatas(Mensagens(mensagens, {QStringLiteral("Data de Validade({-1}) inválida!!"), 20})));
     QCOMPARE(Impresso(), QByteArray());
+    QCOMPARE(confirmacoes.vezes, 0);
 }
 
 void TestLabelChecks::genericOrderItemConcluded_data() {
