@@ -80,7 +80,11 @@ void ExibeMensagemPadrao(const QString& text, int fontSize, bool playErrorSound)
     if (fontSize > 0)
         font.setPointSize(fontSize);
     form->lblMsg->setFont(font);
-    form->lblMsg->setText(text.trimmed());
+    // Messages break their lines with CR, CR LF or LF; the label breaks only at LF.
+    QString lines = text.trimmed();
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    form->lblMsg->setText(lines);
     form->DisparaSomErro = playErrorSound;
     form->btnSim->hide();
     form->btnNao->hide();

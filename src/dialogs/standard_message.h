@@ -30,7 +30,7 @@ private:
     void retranslate();
 };
 
-// Shows the text, trimmed, modally with only the "Ok" button, in the given font size (points),
-// playing the error sound first when asked. Main thread only (other threads go through
-// DialogService::standardMessage).
+// Shows the text, trimmed and with its CR or CR LF line breaks as lines, modally with only the
+// "Ok" button, in the given font size (points), playing the error sound first when asked. Main
+// thread only (other threads go through DialogService::standardMessage).
 void ExibeMensagemPadrao(const QString& text, int fontSize, bool playErrorSound);

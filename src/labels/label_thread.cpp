@@ -85,10 +85,10 @@ void TGeraEtiquetaTesteira::Execute() {
     if (!etiqueta.usaSpoolImpressora)
         trava.lock();
     try {
-        if (etiqueta.validaTesteira || etiqueta.geraLoteEntrada || etiqueta.atualizaPrateleira ||
+        if (etiqueta.geraLoteEntrada || etiqueta.atualizaPrateleira ||
             etiqueta.atualizaLoteAbate == 1)
-            throw AppError(QStringLiteral("Pedido de etiqueta com verificações ou gravação de "
-                                          "caixa ainda não atendido por esta versão."));
+            throw AppError(QStringLiteral("Pedido de etiqueta com gravação de caixa ainda não "
+                                          "atendido por esta versão."));
         PreparaExecucao();
         const int quantidade = etiqueta.qtdEtiquetas;
         for (int i = 0; i < quantidade; ++i) {
@@ -100,6 +100,16 @@ void TGeraEtiquetaTesteira::Execute() {
                 etiqueta.numeroCaixa = GeraNumeroCaixa();
             validouEtq = true;
             etiqueta.retornoValidacaoTesteira = true;
+            if (etiqueta.validaTesteira) {
+                ValidaEtiqueta();
+                if (etiqueta.etiquetaRetornoMateriaPrima) {
+                    // What is left to return for the request's next labels.
+                    etiqueta.pesoRetornoMateriaPrima -= double(etiqueta.pesoLiquido);
+                    etiqueta.qtdeEtiquetaRetorno -= 1;
+                    if (!validouEtq)
+                        break;
+                }
+            }
             if (validouEtq && etiqueta.imprimeTesteira) {
                 bool impresso = ImprimeEtiqueta(false);
                 if (impresso)

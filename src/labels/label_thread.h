@@ -2,6 +2,7 @@
 
 #include "label_parameters.h"
 #include "label_record.h"
+#include "traced_origin.h"
 
 #include <QString>
 #include <atomic>
@@ -58,10 +59,11 @@ void AguardaPedidoEtiqueta(PedidoEtiqueta& pedido);
 // frees itself when done. Requests that print without the spooler hold the library-wide print
 // lock for their whole duration, so they run one at a time.
 //
-// This build serves the requests of the acquisition and of the error labels: label-time checks
-// (validaTesteira), box rows (geraLoteEntrada), slaughter lots (atualizaLoteAbate) and shelves
-// (atualizaPrateleira) are not in it, and a request that asks for them ends without a label;
-// record (old-kind) layouts are reported to the operator as not printable.
+// This build serves the requests of the acquisition and of the error labels, and checks labels
+// against the order, product, lot and raw material (validaTesteira): box rows (geraLoteEntrada),
+// slaughter lots (atualizaLoteAbate) and shelves (atualizaPrateleira) are not in it, and a
+// request that asks for them ends without a label; record (old-kind) layouts are reported to
+// the operator as not printable.
 class TGeraEtiquetaTesteira {
 public:
     // Starts a request on a new thread at once; the thread keeps its own copy of `etq`. The
@@ -84,6 +86,10 @@ private:
     void Execute();
     void PreparaExecucao();
     QString GeraNumeroCaixa();
+    // The label-time checks (label_checks.cpp): each failure clears validouEtq and tells the
+    // operator why.
+    void ValidaEtiqueta();
+    TRastreioOrigem BuscaRastreioOrigem(double idRastreioOrigem);
     bool ImprimeEtiqueta(bool secundaria);
     bool ImprimeEtiquetaLayoutZpl(double idLayout, const QString& sqlLayout);
 

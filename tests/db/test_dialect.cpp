@@ -98,6 +98,14 @@ void TestDialect::statements_data() {
         "A\tB\tC\n1\t0\t1\n");
     row("DECODE matches NULL with NULL",
         {"SELECT DECODE(NULL, NULL, 'igual', 'diferente') X FROM DUAL"}, "X\nigual\n");
+    row("DECODE computes only the result it returns",
+        {"SELECT DECODE(0, 0, 5, 10 / 0) A, DECODE(2, 0, 10 / 0, 2, 7, 8) B, "
+         "DECODE(3, 0, 10 / 0, 10 / 3) C, DECODE(4, 0, 1 / 0, 2, 1 / 0) D FROM DUAL"},
+        "A\tB\tC\tD\n5\t7\t3.33333333333333\t\n");
+    row("DECODE results take the first result's kind",
+        {"SELECT DECODE(2, 1, 'um', 2) || 'x' A, DECODE(3, 1, 10, 2, 20, '30') + 1 B, "
+         "DECODE('01', 1, 'numero', 'texto') C FROM DUAL"},
+        "A\tB\tC\n2x\t31\tnumero\n");
     row("TO_CHAR keeps the sign position", {"SELECT TO_CHAR(1234, '000000000') X FROM DUAL"},
         "X\n 000001234\n");
     row("TO_CHAR with NLS numeric characters",

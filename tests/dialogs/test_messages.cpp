@@ -60,6 +60,17 @@ private slots:
         QVERIFY(findChildren().isEmpty());
     }
 
+    // Lines broken by CR (alone or before LF) show as lines, as LF does.
+    void standardMessageBreaksLinesAtCarriageReturns() {
+        QString shown;
+        const auto modal = OnModal([&](QWidget* w) {
+            shown = qobject_cast<TF_MensagemPadrao*>(w)->lblMsg->text();
+            static_cast<QDialog*>(w)->accept();
+        });
+        ExibeMensagemPadrao(QStringLiteral("Peso inválido!\rDeve estar\r\nentre\r\r"), 20, false);
+        QCOMPARE(shown, QStringLiteral("Peso inválido!\nDeve estar\nentre"));
+    }
+
     // The sound setting names the file; a missing file gives the beep instead.
     void errorSoundFileOrBeep() {
         QCOMPARE(ErrorSoundFile(), QStringLiteral(":/dialogs/sounds/erro.wav"));

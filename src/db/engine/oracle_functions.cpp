@@ -156,6 +156,27 @@ QVariant fnDecode(const FunctionContext& ctx, const Args& a) {
     return n % 2 == 0 ? asKind(a[n - 1], resultKind, ctx.nls) : QVariant();
 }
 
+// DECODE as the translator writes it, so that only the chosen result is evaluated:
+// CASE ORA_DECODE_MATCH(expr, search1, ...) WHEN 1 THEN result1
+//                                           WHEN 2 THEN ORA_DECODE_RESULT(result2, reference) ...
+//                                           ELSE ORA_DECODE_RESULT(default, reference) END.
+// The position of the first search equal to the expression (compared as DECODE compares, by
+// the first search's kind), 0 when none is.
+QVariant fnDecodeMatch(const FunctionContext& ctx, const Args& a) {
+    const Kind searchKind = kindOf(a[1]);
+    for (qsizetype k = 1; k < a.size(); ++k) {
+        if (sameValue(a[0], a[k], searchKind, ctx.nls))
+            return qlonglong(k);
+    }
+    return qlonglong(0);
+}
+
+// A later result or the default converted to the kind of the reference: the first result, or
+// a value of the first result's declared kind when the translator knows it.
+QVariant fnDecodeResult(const FunctionContext& ctx, const Args& a) {
+    return asKind(a[0], kindOf(a[1]), ctx.nls);
+}
+
 QVariant fnNullif(const FunctionContext& ctx, const Args& a) {
     const Kind k = kindOf(a[0]);
     if (k == Kind::Null)
@@ -828,6 +849,8 @@ const QVector<OracleFunction>& oracleFunctions() {
         {"NVL2", 3, 3, true, fnNvl2},
         {"COALESCE", 2, -1, true, fnCoalesce},
         {"DECODE", 3, -1, true, fnDecode},
+        {"ORA_DECODE_MATCH", 2, -1, true, fnDecodeMatch},
+        {"ORA_DECODE_RESULT", 2, 2, true, fnDecodeResult},
         {"NULLIF", 2, 2, true, fnNullif},
         {"GREATEST", 1, -1, true, fnGreatest},
         {"LEAST", 1, -1, true, fnLeast},

@@ -258,6 +258,7 @@ private:
     Expr functionCall(const QString& name);
     // The arguments of a call, after its "(" up to and including its ")".
     QVector<Expr> arguments();
+    Expr decode(const QVector<Expr>& args);
     static QString argumentList(const QVector<Expr>& args);
     void checkArguments(const StoredUnit& unit, int count, const QString& name) const {
         if (count < unit.minArgs || count > unit.maxArgs)

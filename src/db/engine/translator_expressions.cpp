@@ -673,7 +673,7 @@ Expr Parser::functionCall(const QString& name) {
     } else if (name == QLatin1String("NVL2")) {
         type = types.size() > 1 ? types.at(1) : Type::Unknown;
     } else if (name == QLatin1String("DECODE")) {
-        type = types.size() > 2 ? types.at(2) : Type::Unknown;
+        return decode(args);
     } else if (name == QLatin1String("TO_NUMBER") || name == QLatin1String("LENGTH") ||
                name == QLatin1String("INSTR") || name == QLatin1String("MOD") ||
                name == QLatin1String("MONTHS_BETWEEN") || name == QLatin1String("ABS")) {
@@ -688,6 +688,36 @@ Expr Parser::functionCall(const QString& name) {
             type = Type::Number;
     }
     return {fn + QLatin1Char('(') + argText + QLatin1Char(')'), type, {}, false};
+}
+
+// DECODE evaluates only the result it returns, as the plant's server does (a result that would
+// fail, such as a division by a zero that the search excludes, is never computed): the
+// expression and the searches go to ORA_DECODE_MATCH once, and a CASE on its answer picks the
+// result. Later results and the default take the first result's kind: its declared type when
+// the translator knows it, else the first result's value.
+Expr Parser::decode(const QVector<Expr>& args) {
+    const Expr& first = args.at(2);
+    QString reference = first.sql;
+    if (first.type == Type::Number || first.type == Type::Date)
+        reference = QStringLiteral("0");
+    else if (first.type == Type::Text)
+        reference = QStringLiteral("'T'");
+    const qsizetype pairs = (args.size() - 1) / 2;
+    QStringList searches{args.at(0).sql};
+    for (qsizetype k = 0; k < pairs; ++k)
+        searches.append(args.at(1 + 2 * k).sql);
+    QString sql = QStringLiteral("CASE ORA_DECODE_MATCH(") + searches.join(QStringLiteral(", ")) +
+                  QStringLiteral(") WHEN 1 THEN ") + first.sql;
+    auto converted = [&](const Expr& e) {
+        return QStringLiteral("ORA_DECODE_RESULT(") + e.sql + QStringLiteral(", ") + reference +
+               QLatin1Char(')');
+    };
+    for (qsizetype k = 1; k < pairs; ++k)
+        sql += QStringLiteral(" WHEN %1 THEN ").arg(k + 1) + converted(args.at(2 + 2 * k));
+    if (args.size() % 2 == 0)
+        sql += QStringLiteral(" ELSE ") + converted(args.last());
+    sql += QStringLiteral(" END");
+    return {sql, first.type, {}, false};
 }
 
 QVector<Expr> Parser::arguments() {
