@@ -56,7 +56,7 @@ const QStringList SqlPecasRestantes = {
     QStringLiteral("                          WHERE GMP.ID_GRUPO = P.ID_GRUPO"),
     QStringLiteral("                            AND GMP.SEQUENCIAL_PRODUTO = "
                    "PD.SEQUENCIAL_PRODUTO)) +"),
-    // Deboning weighings of products that are no group's raw material.
+    // The same weighings whose product is not a raw material of the group.
     QStringLiteral("         (SELECT COUNT(1)"),
     QStringLiteral("            FROM KORVA_PEC.PESAGEM_DESOSSA PD, KORVA_PCP.ORDEM_PRODUCAO OP,"),
     QStringLiteral("                 KORVA_PCP.TABELA_PCP T, KORVA_PCP.LINHA_PRODUCAO LP"),
@@ -66,7 +66,8 @@ const QStringList SqlPecasRestantes = {
     QStringLiteral("             AND LP.ID_LINHA_PRODUCAO = T.ID_LINHA_PRODUCAO"),
     QStringLiteral("             AND LP.TIPO_PROCESSO = 'D'"),
     QStringLiteral("             AND NOT EXISTS (SELECT 1 FROM KORVA_PCP.GRUPO_MATERIA_PRIMA GMP"),
-    QStringLiteral("                              WHERE GMP.SEQUENCIAL_PRODUTO = "
+    QStringLiteral("                              WHERE GMP.ID_GRUPO = P.ID_GRUPO"),
+    QStringLiteral("                                AND GMP.SEQUENCIAL_PRODUTO = "
                    "PD.SEQUENCIAL_PRODUTO)) +"),
     // Graded carcasses of the item whose sales order goes to a destination.
     QStringLiteral("         (SELECT COUNT(1)"),

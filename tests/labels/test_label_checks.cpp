@@ -536,7 +536,7 @@ void TestLabelChecks::traceablePiecesRemaining_data() {
     base.validaPcPrdRastreabilidade = true;
     base.qtdPC = 999;
     QTest::newRow("deboning: raw material, group, composition and the product's boxes")
-        << 20 << base << 999 << "2,12";
+        << 20 << base << 999 << "3,62";
     QTest::newRow("slaughter: graded carcasses for the sales order's destination")
         << 22 << base << 999 << "2";
     QTest::newRow("slaughter without a sales order: every domestic destination")
@@ -548,8 +548,8 @@ void TestLabelChecks::traceablePiecesRemaining_data() {
     TEtiqueta retorno = base;
     retorno.etiquetaRetornoMateriaPrima = true;
     retorno.qtdPC = 1;
-    retorno.qtdEtiquetas = 3;
-    QTest::newRow("return: its label count is compared") << 20 << retorno << 3 << "2,12";
+    retorno.qtdEtiquetas = 4;
+    QTest::newRow("return: its label count is compared") << 20 << retorno << 4 << "3,62";
     retorno.qtdEtiquetas = 2;
     retorno.qtdPC = 2;
     QTest::newRow("return: label count and pieces that fit") << 20 << retorno << 0 << QString();
@@ -568,8 +568,9 @@ void TestLabelChecks::traceablePiecesRemaining() {
         // Deboning order 10 (line 1, 'D'), item 20 of product 100 (group 1): 1.5 pieces a head.
         QStringLiteral("UPDATE korva_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = "
                        "1.5"),
-        // Raw materials: 500 of group 1, 501 of group 2, 502 of no group. Six weighings of 500
-        // and two of 502 count (8 heads, 12 pieces); the one of 501 does not.
+        // Raw materials: 500 of group 1, 501 of group 2, 502 of no group. The weighings of the
+        // group's raw material (six of 500) and those of other products (one of 501, two of 502)
+        // both count: 9 heads, 13.5 pieces; the weighing of order 11 does not.
         QStringLiteral("INSERT INTO korva_pcp.grupo_materia_prima VALUES (1, 1, 500)"),
         QStringLiteral("INSERT INTO korva_pcp.grupo_materia_prima VALUES (2, 2, 501)"),
         QStringLiteral("INSERT INTO korva_pcp.ordem_producao VALUES (30, 10)"),
@@ -634,7 +635,7 @@ void TestLabelChecks::traceablePiecesRemaining() {
                        "sequencial_produto, quantidade) VALUES (9, 10, 301, 1)"),
         QStringLiteral("INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, "
                        "sequencial_produto, quantidade) VALUES (10, 10, 400, 1)"),
-        // So 12 - (2 + 4.88 + 3) = 2.12 pieces remain for item 20.
+        // So 13.5 - (2 + 4.88 + 3) = 3.62 pieces remain for item 20.
 
         // Slaughter order 12 (line 2, 'M') of yesterday: item 22 sold to destination 50
         // (model N: EX and NR count), item 24 without a sales order (domestic destination 51,
