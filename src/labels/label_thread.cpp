@@ -19,17 +19,8 @@
 
 namespace {
 
-// Ends a request without a further message (the operator was told why).
-struct AbortoSilencioso {};
-
 // How long the weighing confirmation panel stays visible after a good label.
 constexpr std::chrono::milliseconds TempoConfirmaPesagem{800};
-
-// The company of a production line: Null when the line has no row.
-QVariant EmpresaDaLinha(long double idLinhaProducao) {
-    return BuscaValor(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                      QStringLiteral("ID_LINHA_PRODUCAO"), double(idLinhaProducao));
-}
 
 // Closes and reopens a console data set; errors are the caller's.
 void Reabre(db::Query& q) {
@@ -85,10 +76,6 @@ void TGeraEtiquetaTesteira::Execute() {
     if (!etiqueta.usaSpoolImpressora)
         trava.lock();
     try {
-        if (etiqueta.validaTesteira || etiqueta.geraLoteEntrada || etiqueta.atualizaPrateleira ||
-            etiqueta.atualizaLoteAbate == 1)
-            throw AppError(QStringLiteral("Pedido de etiqueta com verificações ou gravação de "
-                                          "caixa ainda não atendido por esta versão."));
         PreparaExecucao();
         const int quantidade = etiqueta.qtdEtiquetas;
         for (int i = 0; i < quantidade; ++i) {
@@ -99,7 +86,17 @@ void TGeraEtiquetaTesteira::Execute() {
                 (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
                 etiqueta.numeroCaixa = GeraNumeroCaixa();
             validouEtq = true;
+            caixaCancelada = false;
             etiqueta.retornoValidacaoTesteira = true;
+            // step 5: label-time checks (ValidaEtiqueta) are wired here
+            if (validouEtq && etiqueta.geraLoteEntrada) {
+                etiqueta.producao = 1;
+                InsereLoteEntrada();
+            }
+            if (etiqueta.atualizaLoteAbate == 1)
+                GravaLoteAbate();
+            if (validouEtq && etiqueta.atualizaPrateleira)
+                AlocaPrateleira();
             if (validouEtq && etiqueta.imprimeTesteira) {
                 bool impresso = ImprimeEtiqueta(false);
                 if (impresso)
@@ -208,9 +205,7 @@ bool TGeraEtiquetaTesteira::ImprimeEtiqueta(bool secundaria) {
         impresso = ImprimeEtiquetaLayoutZpl(idLayout,
                                             layout.FieldByName(QStringLiteral("SQL")).AsString());
     } else {
-        Mensagem(QStringLiteral("O Layout Etiqueta (") + TextoIdLayout(idLayout) +
-                 QStringLiteral(") é de registros e não pode ser impresso por esta versão. "
-                                "Por favor verifique."));
+        impresso = ImprimeEtiquetaRegistros(layout);
     }
     etiquetaImpressa = impresso;
     return impresso;
