@@ -341,7 +341,11 @@ void TGeraEtiquetaTesteira::MontaCampoLayout(db::Query& campos, db::Query& dados
             Impressaodll = true;
         const QString coluna = Identificador(conteudo);
         const QString formato = Literal(campo("FORMATO").AsString());
-        switch (dados.FieldByName(conteudo).DataType()) {
+        const db::Field* origem = dados.FindField(conteudo);
+        if (!origem)
+            throw AppError(QStringLiteral("Campo '") + conteudo +
+                           QStringLiteral("' não encontrado na consulta do layout."));
+        switch (origem->DataType()) {
         case db::FieldType::Integer:
         case db::FieldType::Float: {
             const QString valor = QStringLiteral("TO_CHAR(") + coluna + QStringLiteral(", ") +
