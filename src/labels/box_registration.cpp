@@ -1,6 +1,6 @@
 // The label thread's own box registration: the box row with its reversal of a reprocessed box,
-// internal labels and production log row; the slaughter lots' pieces; the shelf position; and
-// the undo of the box when a later step fails.
+// internal labels and production log row; the slaughter lots' pieces; the shelf position; the
+// undo of the box when a later step fails; and the marks of a second copy.
 
 #include "common/u_korva.h"
 #include "db/database.h"
@@ -458,4 +458,27 @@ void TGeraEtiquetaTesteira::CancelaLoteEntrada(const QString& motivo) {
         q.ExecSQL();
     }
     caixaCancelada = true;
+}
+
+void TGeraEtiquetaTesteira::MarcaSegundaVia(int valor) {
+    db::Query q(dataBaseNameThread);
+    q.SetSQL(QStringLiteral("update korva_pcp.lote_entrada set segunda_via = :segunda_via "
+                            "where numero_caixa = :numero_caixa"));
+    q.ParamByName(QStringLiteral("segunda_via")).SetAsInteger(valor);
+    q.ParamByName(QStringLiteral("numero_caixa")).SetAsString(etiqueta.numeroCaixa);
+    q.ExecSQL();
+}
+
+void TGeraEtiquetaTesteira::RegistraSegundaVia() {
+    MarcaSegundaVia(1);
+    db::Query q(dataBaseNameThread);
+    q.SetSQL({QStringLiteral("insert into KORVA_PCP.SEGUNDA_VIA"),
+              QStringLiteral("  (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO)"),
+              QStringLiteral("values (:ID_LOTE_ENTRADA, :ID_MOTIVO_SEGUNDA_VIA, :ESTACAO)")});
+    q.ParamByName(QStringLiteral("ID_LOTE_ENTRADA"))
+        .SetValue(db::FieldType::Float, etiqueta.idLoteEntrada);
+    q.ParamByName(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"))
+        .SetValue(db::FieldType::Float, etiqueta.idMotivoSegundaVia);
+    q.ParamByName(QStringLiteral("ESTACAO")).SetAsString(etiqueta.nomeTerminal);
+    q.ExecSQL();
 }

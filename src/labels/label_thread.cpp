@@ -98,9 +98,13 @@ void TGeraEtiquetaTesteira::Execute() {
             if (validouEtq && etiqueta.atualizaPrateleira)
                 AlocaPrateleira();
             if (validouEtq && etiqueta.imprimeTesteira) {
+                if (etiqueta.seta2ViaImpressa)
+                    RegistraSegundaVia();
                 bool impresso = ImprimeEtiqueta(false);
                 if (impresso)
                     impresso = ImprimeEtiqueta(true);
+                if (!impresso && etiqueta.seta2ViaImpressa)
+                    MarcaSegundaVia(0);
             }
             etiqueta.retornoValidacaoTesteira = validouEtq;
             AvancaBarraProgressao();

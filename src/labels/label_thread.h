@@ -106,6 +106,9 @@ private:
     void GravaLoteAbate();
     bool AlocaPrateleira();
     void CancelaLoteEntrada(const QString& motivo);
+    // A second copy: the box marked (segunda_via 1) and the copy recorded with its reason.
+    void RegistraSegundaVia();
+    void MarcaSegundaVia(int valor);
 
     // Synchronised calls: they run on the main thread while this thread waits.
     void MostraMensagemSincronizada();

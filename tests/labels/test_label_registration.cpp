@@ -1,6 +1,7 @@
 // The label thread registering its boxes on a demo plant: the box row, the reversal of a
 // reprocessed box, internal labels, the production log row, slaughter-lot pieces, shelf
-// positions (also taken by several label threads at once) and the undo of a box.
+// positions (also taken by several label threads at once), the undo of a box and the marks of a
+// second copy.
 
 #include "db/datetime.h"
 #include "db/format.h"
@@ -35,6 +36,8 @@ private slots:
     void shelvesFilledInOrder();
     void shelfFailureUndoesTheBoxAndStillPrints();
     void labelThreadsAllocatingAtOnceNeverShareAPosition();
+    void secondCopy_data();
+    void secondCopy();
 
 private:
     // A box of product 1001 that the label thread registers without printing.
@@ -440,6 +443,42 @@ void TestLabelRegistration::labelThreadsAllocatingAtOnceNeverShareAPosition() {
                      .toInt(),
                  12);
     }
+}
+
+void TestLabelRegistration::secondCopy_data() {
+    QTest::addColumn<QString>("porta");
+    QTest::addColumn<QString>("segundaVia");
+    QTest::newRow("printed: the box stays marked") << QStringLiteral("rede") << QStringLiteral("1");
+    QTest::newRow("not printed: the mark goes back, the copy's row stays")
+        << QStringLiteral("/no/such/folder/lp0") << QStringLiteral("0");
+}
+
+void TestLabelRegistration::secondCopy() {
+    QFETCH(QString, porta);
+    QFETCH(QString, segundaVia);
+    PlantDatabase::Exec(QStringLiteral("INSERT INTO korva_ven.layout_exp (id_layout_exp, "
+                                       "descricao, novo_layout, sql, layout_etiqueta) VALUES "
+                                       "(90, 'ZPL', 1, 'SELECT :NUMERO_CAIXA CAIXA FROM dual', "
+                                       "'^XA^FD<<CAIXA>>^FS^XZ')"));
+    LabelPrinterListener printer;
+    TEtiqueta e;
+    e.qtdEtiquetas = 1;
+    e.imprimeTesteira = true;
+    e.idLayoutImpressao = 90;
+    e.portaImpressora = porta == QLatin1String("rede") ? printer.url() : porta;
+    e.seta2ViaImpressa = true;
+    e.numeroCaixa = QStringLiteral("00000900001");
+    e.idLoteEntrada = 900;
+    e.idMotivoSegundaVia = 3;
+    e.nomeTerminal = QStringLiteral("DEMO-ESTACAO");
+    Executa(e);
+    QCOMPARE(Valor(QStringLiteral("SELECT segunda_via FROM korva_pcp.lote_entrada WHERE "
+                                  "id_lote_entrada = 900"))
+                 .toString(),
+             segundaVia);
+    QCOMPARE(Linhas(QStringLiteral("SELECT id_lote_entrada || '|' || id_motivo_segunda_via || '|' "
+                                   "|| estacao FROM korva_pcp.segunda_via")),
+             QStringList{QStringLiteral("900|3|DEMO-ESTACAO")});
 }
 
 QTEST_MAIN(TestLabelRegistration)
