@@ -54,6 +54,8 @@ private slots:
     void takenWorkFileNameGetsATimestampedOne();
     void everyKindOfPort_data();
     void everyKindOfPort();
+    // Before the scheduler has a default printer.
+    void spoolerWithoutPrinterUndoesTheBox();
     void spoolerReceivesTheWorkFile();
     void layoutErrorsUndoTheBox_data();
     void layoutErrorsUndoTheBox();
@@ -302,6 +304,21 @@ void TestRecordLayout::everyKindOfPort() {
     } else {
         QCOMPARE(linhas, QStringList{QStringLiteral("ETIQUETA CAIXAFIM")});
     }
+}
+
+void TestRecordLayout::spoolerWithoutPrinterUndoesTheBox() {
+    PA_REQUIRE_CUPS(cups);
+    Layout(QStringLiteral("SELECT 'X' T FROM dual"), {{0, {{"V", {}, {}, "T"}}}});
+    TEtiqueta e = PedidoComCaixa(QString());
+    e.usaSpoolImpressora = true;
+    Executa(e);
+    QCOMPARE(dialogs.texts(),
+             QStringList{QStringLiteral(
+                 "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale "
+                 "uma ou use impressão diretamente para porta da Impressora selecionando por "
+                 "exemplo a porta \"LPT1\"!")});
+    QCOMPARE(Caixas(), 0);
+    QCOMPARE(Excluidas(), QStringList{QStringLiteral("1|04-Falha na impressão")});
 }
 
 void TestRecordLayout::spoolerReceivesTheWorkFile() {
