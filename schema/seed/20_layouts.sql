@@ -260,7 +260,7 @@ VALUES (4,
 
 -- Records and fields of the record layout 2.
 INSERT INTO korva_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo) VALUES (21, 2, 1, 0);
-INSERT INTO korva_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, nome, elimina_espaco_vazio) VALUES (201, 21, 1, 'C', NULL, NULL, '^XA^CI28^PW800^LL600', 'CONSTANTE', 0);
+INSERT INTO korva_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, nome, elimina_espaco_vazio) VALUES (201, 21, 1, 'C', NULL, NULL, '^XA^CI27^PW800^LL600', 'CONSTANTE', 0);
 INSERT INTO korva_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, fixo) VALUES (22, 2, 2, 0);
 INSERT INTO korva_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, nome, elimina_espaco_vazio) VALUES (202, 22, 1, 'C', NULL, NULL, '^FO20,20^A0N,28,28^FD', 'CONSTANTE', 0);
 INSERT INTO korva_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, nome, elimina_espaco_vazio) VALUES (203, 22, 2, 'V', NULL, NULL, 'EMPRESA', 'EMPRESA', 1);

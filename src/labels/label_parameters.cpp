@@ -1,5 +1,12 @@
 #include "label_parameters.h"
 
+#include "common/u_korva.h"
+
+QVariant EmpresaDaLinha(long double idLinhaProducao) {
+    return BuscaValor(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                      QStringLiteral("ID_LINHA_PRODUCAO"), double(idLinhaProducao));
+}
+
 int OrdinalTipoDados(db::FieldType tipo) {
     switch (tipo) {
     case db::FieldType::Unknown:

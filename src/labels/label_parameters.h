@@ -21,6 +21,9 @@ using PParametrosEtiqueta = TParametrosEtiqueta*;
 // point 6, date 9, date-time 11 (0 unknown, 15 binary).
 int OrdinalTipoDados(db::FieldType tipo);
 
+// The company of a production line (korva_pcp.linha_producao): Null when the line has no row.
+QVariant EmpresaDaLinha(long double idLinhaProducao);
+
 // The parameter values of one label: an owning list, in the order they were added.
 class TParametrosEtiquetaList {
 public:

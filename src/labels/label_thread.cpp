@@ -19,17 +19,8 @@
 
 namespace {
 
-// Ends a request without a further message (the operator was told why).
-struct AbortoSilencioso {};
-
 // How long the weighing confirmation panel stays visible after a good label.
 constexpr std::chrono::milliseconds TempoConfirmaPesagem{800};
-
-// The company of a production line: Null when the line has no row.
-QVariant EmpresaDaLinha(long double idLinhaProducao) {
-    return BuscaValor(QStringLiteral("KORVA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                      QStringLiteral("ID_LINHA_PRODUCAO"), double(idLinhaProducao));
-}
 
 // Closes and reopens a console data set; errors are the caller's.
 void Reabre(db::Query& q) {
@@ -85,10 +76,6 @@ void TGeraEtiquetaTesteira::Execute() {
     if (!etiqueta.usaSpoolImpressora)
         trava.lock();
     try {
-        if (etiqueta.geraLoteEntrada || etiqueta.atualizaPrateleira ||
-            etiqueta.atualizaLoteAbate == 1)
-            throw AppError(QStringLiteral("Pedido de etiqueta com gravação de caixa ainda não "
-                                          "atendido por esta versão."));
         PreparaExecucao();
         const int quantidade = etiqueta.qtdEtiquetas;
         for (int i = 0; i < quantidade; ++i) {
@@ -99,6 +86,7 @@ void TGeraEtiquetaTesteira::Execute() {
                 (etiqueta.numeroCaixa.isEmpty() || etiqueta.iteracaoEtiquetas > 1))
                 etiqueta.numeroCaixa = GeraNumeroCaixa();
             validouEtq = true;
+            caixaCancelada = false;
             etiqueta.retornoValidacaoTesteira = true;
             if (etiqueta.validaTesteira) {
                 ValidaEtiqueta();
@@ -110,10 +98,22 @@ void TGeraEtiquetaTesteira::Execute() {
                         break;
                 }
             }
+            if (validouEtq && etiqueta.geraLoteEntrada) {
+                etiqueta.producao = 1;
+                InsereLoteEntrada();
+            }
+            if (etiqueta.atualizaLoteAbate == 1)
+                GravaLoteAbate();
+            if (validouEtq && etiqueta.atualizaPrateleira)
+                AlocaPrateleira();
             if (validouEtq && etiqueta.imprimeTesteira) {
+                if (etiqueta.seta2ViaImpressa)
+                    RegistraSegundaVia();
                 bool impresso = ImprimeEtiqueta(false);
                 if (impresso)
                     impresso = ImprimeEtiqueta(true);
+                if (!impresso && etiqueta.seta2ViaImpressa)
+                    MarcaSegundaVia(0);
             }
             etiqueta.retornoValidacaoTesteira = validouEtq;
             AvancaBarraProgressao();
@@ -218,9 +218,7 @@ bool TGeraEtiquetaTesteira::ImprimeEtiqueta(bool secundaria) {
         impresso = ImprimeEtiquetaLayoutZpl(idLayout,
                                             layout.FieldByName(QStringLiteral("SQL")).AsString());
     } else {
-        Mensagem(QStringLiteral("O Layout Etiqueta (") + TextoIdLayout(idLayout) +
-                 QStringLiteral(") é de registros e não pode ser impresso por esta versão. "
-                                "Por favor verifique."));
+        impresso = ImprimeEtiquetaRegistros(layout);
     }
     etiquetaImpressa = impresso;
     return impresso;

@@ -59,11 +59,12 @@ void AguardaPedidoEtiqueta(PedidoEtiqueta& pedido);
 // frees itself when done. Requests that print without the spooler hold the library-wide print
 // lock for their whole duration, so they run one at a time.
 //
-// This build serves the requests of the acquisition and of the error labels, and checks labels
-// against the order, product, lot and raw material (validaTesteira): box rows (geraLoteEntrada),
-// slaughter lots (atualizaLoteAbate) and shelves (atualizaPrateleira) are not in it, and a
-// request that asks for them ends without a label; record (old-kind) layouts are reported to
-// the operator as not printable.
+// Around each label it checks the label when asked (validaTesteira: the order, product, lot,
+// quantities, weights, traceable raw material, dates, yield and returns; label_checks.cpp),
+// registers the box when asked (geraLoteEntrada: the box row and its follow-up rows;
+// atualizaLoteAbate: the slaughter lots' pieces; atualizaPrateleira: a shelf position) and undoes
+// the box when the label cannot be printed. Layouts are ZPL templates (zpl_engine.h) or record
+// layouts (record_layout.cpp), which print through a work file.
 class TGeraEtiquetaTesteira {
 public:
     // Starts a request on a new thread at once; the thread keeps its own copy of `etq`. The
@@ -93,6 +94,29 @@ private:
     bool ImprimeEtiqueta(bool secundaria);
     bool ImprimeEtiquetaLayoutZpl(double idLayout, const QString& sqlLayout);
 
+    // Ends the request without a further message (the operator was told why).
+    struct AbortoSilencioso {};
+
+    // Record layouts (record_layout.cpp): the label from the layout row (ID_LAYOUT_EXP,
+    // DESCRICAO, SQL, ATIVO); true when printed.
+    bool ImprimeEtiquetaRegistros(db::Query& layout);
+    // Appends the select-list expression of the current row of `campos` to `lista`.
+    void MontaCampoLayout(db::Query& campos, db::Query& dados, QString& lista);
+    // True when the work file was not printed.
+    bool ImprimeArquivoPorta(const QString& arquivo, const QString& porta);
+    // 0 when the work file became a spooler job, otherwise the system's error code.
+    int ImprimeArquivoSpool(const QString& arquivo, const QString& impressora);
+    void MarcaRegistroAbate();
+
+    // Box registration and undo (box_registration.cpp).
+    void InsereLoteEntrada();
+    void GravaLoteAbate();
+    bool AlocaPrateleira();
+    void CancelaLoteEntrada(const QString& motivo);
+    // A second copy: the box marked (segunda_via 1) and the copy recorded with its reason.
+    void RegistraSegundaVia();
+    void MarcaSegundaVia(int valor);
+
     // Synchronised calls: they run on the main thread while this thread waits.
     void MostraMensagemSincronizada();
     void IniciaStatusImpressao();
@@ -107,11 +131,13 @@ private:
 
     bool validouEtq = false;
     bool etiquetaImpressa = false;
+    bool Impressaodll = false; // direct mode of the current record-layout label
     QString mensagemSincronizada;
     int tamanhoFonteMsg = 0;
     bool disparaSomErro = false;
     int quantidadeEtiquetasInternas = 0;
     TEtiqueta etiqueta;
     QString dataBaseNameThread;
+    bool caixaCancelada = false; // the current label's box has been undone
     std::shared_ptr<PedidoEtiqueta> pedido_;
 };

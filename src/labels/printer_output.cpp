@@ -6,6 +6,7 @@
 #include "common/app_error.h"
 #include "zpl_preview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpSocket>
 #include <QUrl>
@@ -39,36 +40,35 @@ CanalTextoImpressora& canalTexto() {
                    QStringLiteral(" da impressora !"));
 }
 
-// The label's bytes as every channel but the spooler takes them.
-QByteArray BytesComFimDeLinha(const QString& texto) {
-    return texto.toUtf8() + QByteArrayLiteral("\r\n");
+[[noreturn]] void FalhaCanal(FalhaCanalImpressora::Etapa etapa, const QString& porta) {
+    throw FalhaCanalImpressora(etapa, porta);
 }
 
 void EnviaArquivo(const QByteArray& dados, const QString& porta) {
     QFile arquivo(porta);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        FalhaPorta(porta);
+        FalhaCanal(FalhaCanalImpressora::Abertura, porta);
     if (arquivo.write(dados) != dados.size() || !arquivo.flush())
-        FalhaPorta(porta);
+        FalhaCanal(FalhaCanalImpressora::Escrita, porta);
     arquivo.close();
     if (arquivo.error() != QFileDevice::NoError)
-        FalhaPorta(porta);
+        FalhaCanal(FalhaCanalImpressora::Fechamento, porta);
 }
 
 // "tcp://HOST:PORT": a raw connection to a network label printer.
 void EnviaRede(const QByteArray& dados, const QString& porta) {
     const QUrl url(porta.trimmed());
     if (!url.isValid() || url.host().isEmpty())
-        FalhaPorta(porta);
+        FalhaCanal(FalhaCanalImpressora::Abertura, porta);
     QTcpSocket socket;
     socket.connectToHost(url.host(), quint16(url.port(9100)));
     if (!socket.waitForConnected(int(TempoConexaoImpressoraRede.count())))
-        FalhaPorta(porta);
+        FalhaCanal(FalhaCanalImpressora::Abertura, porta);
     if (socket.write(dados) != dados.size())
-        FalhaPorta(porta);
+        FalhaCanal(FalhaCanalImpressora::Escrita, porta);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(int(TempoEscritaImpressoraRede.count())))
-            FalhaPorta(porta);
+            FalhaCanal(FalhaCanalImpressora::Escrita, porta);
     }
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
@@ -158,6 +158,30 @@ void TrabalhoBruto(const QString& impressora, const QByteArray& dados) {
     ClosePrinter(h);
 }
 
+// A job file from the spooler, the file copied into it and the job scheduled.
+ResultadoSpoolArquivo TrabalhoDoArquivo(const QString& impressora, const QString& arquivo) {
+    using R = ResultadoSpoolArquivo;
+    std::wstring nome = impressora.toStdWString();
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(nome.data(), &h, nullptr))
+        return {R::ImpressoraNaoLocalizada, int(GetLastError())};
+    R resultado;
+    alignas(ADDJOB_INFO_1W) BYTE memoria[520];
+    DWORD necessario = 0;
+    if (!AddJobW(h, 1, memoria, sizeof memoria, &necessario)) {
+        resultado = {R::FalhaAdicionar, int(GetLastError())};
+    } else {
+        const auto* job = reinterpret_cast<const ADDJOB_INFO_1W*>(memoria);
+        const std::wstring origem = QDir::toNativeSeparators(arquivo).toStdWString();
+        if (!CopyFileW(origem.c_str(), job->Path, TRUE))
+            resultado = {R::FalhaTransferir, int(GetLastError())};
+        else if (!ScheduleJob(h, job->JobId))
+            resultado = {R::FalhaEscalonar, int(GetLastError())};
+    }
+    ClosePrinter(h);
+    return resultado;
+}
+
 #else
 
 // CUPS's destinations in its list order (by name), and its default one.
@@ -203,6 +227,45 @@ void TrabalhoBruto(const QString& impressora, const QByteArray& dados) {
     cupsFinishDocument(CUPS_HTTP_DEFAULT, nome.constData());
 }
 
+// A CUPS job of the printer with the file's bytes as its document, raw.
+ResultadoSpoolArquivo TrabalhoDoArquivo(const QString& impressora, const QString& arquivo) {
+    using R = ResultadoSpoolArquivo;
+    const QByteArray nome = impressora.toUtf8();
+    cups_dest_t* destino = impressora.isEmpty()
+                               ? nullptr
+                               : cupsGetNamedDest(CUPS_HTTP_DEFAULT, nome.constData(), nullptr);
+    if (!destino) {
+        const int codigo = int(cupsLastError());
+        return {R::ImpressoraNaoLocalizada,
+                codigo != IPP_STATUS_OK ? codigo : int(IPP_STATUS_ERROR_NOT_FOUND)};
+    }
+    cupsFreeDests(1, destino);
+    QFile origem(arquivo);
+    if (!origem.open(QIODevice::ReadOnly))
+        return {R::FalhaTransferir, int(IPP_STATUS_ERROR_DOCUMENT_ACCESS)};
+    const QByteArray dados = origem.readAll();
+    const char* documento = "Spooler Document Name";
+    const int trabalho = cupsCreateJob(CUPS_HTTP_DEFAULT, nome.constData(), documento, 0, nullptr);
+    if (trabalho <= 0)
+        return {R::FalhaAdicionar, int(cupsLastError())};
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, nome.constData(), trabalho, documento, CUPS_FORMAT_RAW,
+                          1) != HTTP_STATUS_CONTINUE ||
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(), std::size_t(dados.size())) !=
+            HTTP_STATUS_CONTINUE) {
+        const int codigo = int(cupsLastError());
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, nome.constData());
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, nome.constData(), trabalho, 0);
+        return {R::FalhaTransferir,
+                codigo != IPP_STATUS_OK ? codigo : int(IPP_STATUS_ERROR_INTERNAL)};
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, nome.constData()) != IPP_STATUS_OK) {
+        const int codigo = int(cupsLastError());
+        return {R::FalhaEscalonar,
+                codigo != IPP_STATUS_OK ? codigo : int(IPP_STATUS_ERROR_INTERNAL)};
+    }
+    return {};
+}
+
 #endif
 
 } // namespace
@@ -222,6 +285,10 @@ void InstalaCanalTextoImpressora(CanalTextoImpressora canal) {
 }
 
 void ImprimeSpoolRaw(const QString& parteNome, const QString& texto) {
+    ImprimeSpoolRaw(parteNome, texto.toUtf8());
+}
+
+void ImprimeSpoolRaw(const QString& parteNome, const QByteArray& dados) {
     try {
         const QString parte = parteNome.toUpper();
         for (const QString& nome : ImpressorasInstaladas()) {
@@ -232,9 +299,29 @@ void ImprimeSpoolRaw(const QString& parteNome, const QString& texto) {
         }
         const QString impressora = ImpressoraAtual();
         if (!impressora.isEmpty())
-            TrabalhoBruto(impressora, texto.toUtf8());
+            TrabalhoBruto(impressora, dados);
     } catch (...) {
         // The spooler never fails visibly.
+    }
+}
+
+ResultadoSpoolArquivo EnviaArquivoSpooler(const QString& impressora, const QString& arquivo) {
+    const QString nome = impressora.isEmpty() ? ImpressoraAtual() : impressora;
+    return TrabalhoDoArquivo(nome, arquivo);
+}
+
+void EnviaBytesPorta(const QByteArray& dados, const QString& porta) {
+    const QByteArray comFim = dados + QByteArrayLiteral("\r\n");
+    if (porta.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
+        EnviaRede(comFim, porta);
+    } else if (porta.startsWith(QLatin1String("png:"), Qt::CaseInsensitive)) {
+        try {
+            GravaPreviaNaPasta(porta.mid(4), comFim);
+        } catch (...) {
+            FalhaCanal(FalhaCanalImpressora::Escrita, porta);
+        }
+    } else {
+        EnviaArquivo(comFim, porta);
     }
 }
 
@@ -249,17 +336,9 @@ void EnviaImpressora(const QString& texto, const QString& porta, bool /*unicode*
         EnviaCanalTexto(texto, porta);
         return;
     }
-    if (porta.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
-        EnviaRede(BytesComFimDeLinha(texto), porta);
-        return;
+    try {
+        EnviaBytesPorta(texto.toUtf8(), porta);
+    } catch (const FalhaCanalImpressora&) {
+        FalhaPorta(porta);
     }
-    if (porta.startsWith(QLatin1String("png:"), Qt::CaseInsensitive)) {
-        try {
-            GravaPreviaNaPasta(porta.mid(4), BytesComFimDeLinha(texto));
-        } catch (...) {
-            FalhaPorta(porta);
-        }
-        return;
-    }
-    EnviaArquivo(BytesComFimDeLinha(texto), porta);
 }

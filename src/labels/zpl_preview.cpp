@@ -589,7 +589,7 @@ QHash<QString, int>& proximos() {
 }
 
 int PrimeiroLivre(const QDir& dir) {
-    static const QRegularExpression nome(QStringLiteral("^etiqueta_(\\d+)\\.(png|zpl)$"));
+    static const QRegularExpression nome(QStringLiteral("^etiqueta_(\\d+)\\.(png|zpl|txt)$"));
     int maior = 0;
     for (const QString& arquivo : dir.entryList(QDir::Files)) {
         const QRegularExpressionMatch m = nome.match(arquivo);
@@ -601,11 +601,54 @@ int PrimeiroLivre(const QDir& dir) {
 
 } // namespace
 
+QImage RenderizaTextoEtiqueta(const QByteArray& texto, int dpi) {
+    QStringList linhas;
+    const int colunas = 48;
+    for (QString linha : DeWindows1252(texto).split(QLatin1Char('\n'))) {
+        linha.remove(QLatin1Char('\r'));
+        do {
+            linhas << linha.left(colunas);
+            linha = linha.mid(colunas);
+        } while (!linha.isEmpty());
+    }
+    while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty())
+        linhas.removeLast();
+    // Four inches wide, a line of text per 1/8 inch, as far as a label can be long.
+    const int margem = dpi / 10;
+    const int alturaLinha = dpi / 8;
+    const int largura = dpi * 4;
+    const int maisLinhas = (MaiorDimensao - 2 * margem) / alturaLinha;
+    if (linhas.size() > maisLinhas)
+        linhas = linhas.mid(0, maisLinhas);
+    QImage imagem(largura, 2 * margem + alturaLinha * std::max<int>(1, int(linhas.size())),
+                  QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    QPainter p(&imagem);
+    p.setPen(Qt::black);
+    QFont fonte(QStringLiteral("DejaVu Sans Mono"));
+    fonte.setPixelSize(alturaLinha * 3 / 4);
+    // Every line fits the label's width.
+    while (fonte.pixelSize() > 4 && QFontMetrics(fonte).horizontalAdvance(
+                                        QString(colunas, QLatin1Char('M'))) > largura - 2 * margem)
+        fonte.setPixelSize(fonte.pixelSize() - 1);
+    p.setFont(fonte);
+    const int base = QFontMetrics(fonte).ascent();
+    for (int i = 0; i < linhas.size(); ++i)
+        p.drawText(margem, margem + i * alturaLinha + base, linhas[i]);
+    return imagem;
+}
+
 void GravaPreviaNaPasta(const QString& pasta, const QByteArray& zpl) {
     QDir dir(pasta);
     if (!dir.mkpath(QStringLiteral(".")))
         throw AppError(QStringLiteral("Não foi possível criar a pasta ") + pasta);
-    const QList<QImage> imagens = RenderizaEtiquetasZpl(zpl, 203);
+    QList<QImage> imagens = RenderizaEtiquetasZpl(zpl, 203);
+    // A label that is not ZPL is shown as its text lines, with the text beside it.
+    QString extensao = QStringLiteral(".zpl");
+    if (imagens.isEmpty() && !zpl.trimmed().isEmpty()) {
+        imagens << RenderizaTextoEtiqueta(zpl, 203);
+        extensao = QStringLiteral(".txt");
+    }
     std::lock_guard lock(pastaMutex());
     const QString chave = dir.absolutePath();
     int numero = proximos().value(chave, 0);
@@ -617,7 +660,9 @@ void GravaPreviaNaPasta(const QString& pasta, const QByteArray& zpl) {
         QString base;
         for (;; ++numero) {
             base = dir.filePath(QStringLiteral("etiqueta_%1").arg(numero, 6, 10, QLatin1Char('0')));
-            zplArquivo = std::make_unique<QFile>(base + QStringLiteral(".zpl"));
+            if (QFile::exists(base + QStringLiteral(".png")))
+                continue;
+            zplArquivo = std::make_unique<QFile>(base + extensao);
             if (zplArquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 break;
             if (!zplArquivo->exists())

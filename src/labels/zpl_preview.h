@@ -23,8 +23,14 @@
 // or any other), white with black print. A text without ^XA gives no picture.
 QList<QImage> RenderizaEtiquetasZpl(const QByteArray& zpl, int dpi = 203);
 
+// A label that is not ZPL (a text of lines in Windows-1252, as record layouts print) drawn as its
+// lines in a fixed-width font on a 4-inch label; long lines are wrapped.
+QImage RenderizaTextoEtiqueta(const QByteArray& texto, int dpi = 203);
+
 // Writes each label of `zpl` into the folder (created when missing) as the next numbered
 // picture, etiqueta_NNNNNN.png, with the label's ZPL beside it as etiqueta_NNNNNN.zpl, drawn at
-// 203 dpi. Numbers are never reused within a folder, also by several threads at once. Throws
-// AppError when the folder or a file cannot be written.
+// 203 dpi. A text that has no ZPL label but is not blank is one picture of its lines
+// (RenderizaTextoEtiqueta), with the text beside it as etiqueta_NNNNNN.txt. Numbers are never
+// reused within a folder, also by several threads at once. Throws AppError when the folder or a
+// file cannot be written.
 void GravaPreviaNaPasta(const QString& pasta, const QByteArray& zpl);

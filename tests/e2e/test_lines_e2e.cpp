@@ -2,7 +2,8 @@
 // starts automation on the line (--start) and line-sim plays the line's equipment on loopback or
 // pseudo-terminals. Checked: the boxes registered, the production log's rows, the answers on the
 // wire, the labels printed (to a preview folder, a file, a network label printer and a raw queue
-// of a CUPS scheduler of the test), and a clean end on SIGTERM.
+// of a CUPS scheduler of the test; ZPL layouts and the record layout of product 3001), and a
+// clean end on SIGTERM.
 
 #include "cups_server.h"
 #include "label_printer_listener.h"
@@ -185,6 +186,7 @@ private slots:
     void aplipack();
     void asuan();
     void serial();
+    void recordLayoutLabel();
 
 private:
     TestCupsServer cups;
@@ -378,6 +380,42 @@ void TestLinesE2E::serial() {
     const QString ultima = QString::fromUtf8(planta.Arquivo(QStringLiteral("lp0")));
     QVERIFY2(EtiquetaDaCaixa(ultima, planta.Caixas(4).value(1)), qPrintable(ultima));
     QVERIFY(ultima.endsWith(QLatin1String("^XZ\r\n")));
+}
+
+// A box of product 3001, whose label is a record layout, on the serial line: the layout's lines
+// reach the preview folder as one ZPL text in Windows-1252, drawn as a picture.
+void TestLinesE2E::recordLayoutLabel() {
+    Planta planta;
+    planta.Exec(QStringLiteral(
+        "UPDATE korva_pcp.linha_producao SET timeout_pesagem = 1500 WHERE id_linha_producao = 4"));
+    planta.PortaImpressora(QStringLiteral("png:") + planta.Pasta() + QStringLiteral("/etiquetas"));
+    const QString leituras = planta.Leituras("100031 3001 10 15000\n");
+    Programa sim(QStringLiteral(LINE_SIM),
+                 {"serial", "--link-prefix", planta.Pasta() + QStringLiteral("/ttyS"), "--readings",
+                  leituras, "--interval", "5000", "--weigh-ms", "4000"});
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Saida().contains(QLatin1String("reader: ")), 10000);
+    auto host = planta.Host(4);
+    QVERIFY2(sim.Termina(), qPrintable(sim.Saida() + sim.Erros()));
+    QTRY_COMPARE_WITH_TIMEOUT(planta.Log(4).size(), 1, 15000);
+    QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
+    QVERIFY2(planta.Log(4).at(0).startsWith(QStringLiteral("100031|Gerado Lote Entrada|")),
+             qPrintable(planta.Log(4).at(0)));
+    const QStringList caixas = planta.Caixas(4);
+    QCOMPARE(caixas.size(), 1);
+    const QString zpl =
+        QString::fromLatin1(planta.Arquivo(QStringLiteral("etiquetas/etiqueta_000001.zpl")));
+    QVERIFY2(zpl.startsWith(QStringLiteral("^XA^CI27")) && zpl.endsWith(QStringLiteral("^XZ\r\n")),
+             qPrintable(zpl));
+    for (const QString& parte :
+         {QStringLiteral("^FDFRALDINHA BOVINA CONGELADA^FS"), QStringLiteral("PRODUTO: 3001"),
+          QStringLiteral("PEÇAS: 10^FS"),
+          QStringLiteral("^BCN,120,Y,N,N^FD") + caixas[0] + QStringLiteral("^FS")})
+        QVERIFY2(zpl.contains(parte), qPrintable(parte + QStringLiteral(" in ") + zpl));
+    QVERIFY(QFile::exists(planta.Pasta() + QStringLiteral("/etiquetas/etiqueta_000001.png")));
+    // The label was printed: the box stays.
+    QCOMPARE(planta.Valor(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.lote_entrada_excluida"))
+                 .toInt(),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestLinesE2E)

@@ -57,7 +57,7 @@ private slots:
     void requestsWithoutSpoolerTakeThePrintLock();
     void terminateBetweenLabels();
     void missingLayoutAbandonsTheRequest();
-    void recordLayoutIsNotPrinted();
+    void recordLayoutIsPrinted();
     void secondaryLayoutOnlyAfterThePrimary_data();
     void secondaryLayoutOnlyAfterThePrimary();
     void consoleControlsRefreshedOnTheMainThread();
@@ -280,14 +280,20 @@ void TestLabelThread::missingLayoutAbandonsTheRequest() {
              QStringList{QStringLiteral("Verifique a existência do Layout Informado(77)!")});
 }
 
-void TestLabelThread::recordLayoutIsNotPrinted() {
+void TestLabelThread::recordLayoutIsPrinted() {
+    PlantDatabase::Exec(QStringLiteral("INSERT INTO korva_pcp.lote_entrada (id_lote_entrada, "
+                                       "numero_caixa, sequencial_produto, peso) VALUES (950, "
+                                       "'123', 1003, 15)"));
     LabelPrinterListener printer;
     TEtiqueta e = Pedido(printer.url());
     e.idLayoutImpressao = 2; // the demo plant's record layout
     Executa(e);
-    QCOMPARE(dialogs.texts().size(), 1);
-    QVERIFY2(dialogs.texts()[0].contains(QStringLiteral("(2)")), qPrintable(dialogs.texts()[0]));
-    QCOMPARE(printer.Jobs().size(), 0);
+    QCOMPARE(dialogs.texts(), QStringList());
+    const QList<QByteArray> jobs = printer.WaitForJobs(1);
+    QCOMPARE(jobs.size(), 1);
+    QVERIFY2(jobs[0].startsWith("^XA^CI27") && jobs[0].contains("^FD123^FS") &&
+                 jobs[0].endsWith("^XZ\r\n"),
+             jobs[0].constData());
 }
 
 void TestLabelThread::secondaryLayoutOnlyAfterThePrimary_data() {
