@@ -16,8 +16,9 @@
 
 namespace {
 
-// The line break of the operator's messages.
-const QString CR = QStringLiteral("\n");
+// The line break of the operator's messages and of the reasons of an undone box (the standard
+// message dialog breaks lines at CR).
+const QString CR = QStringLiteral("\r");
 
 // A number that stands for "none" when it is 0 (or Null) is written as NULL.
 QVariant NuloSeZero(double v) {

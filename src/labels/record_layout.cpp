@@ -24,8 +24,9 @@
 
 namespace {
 
-// The line break of the operator's messages.
-const QString CR = QStringLiteral("\n");
+// The line break of the operator's messages and of the reasons of an undone box (the standard
+// message dialog breaks lines at CR).
+const QString CR = QStringLiteral("\r");
 // The text of a silent abort, as the error handler of a record layout reports it.
 const QString TextoAbortado = QStringLiteral("Operação abortada");
 
@@ -214,10 +215,11 @@ bool TGeraEtiquetaTesteira::ImprimeEtiquetaRegistros(db::Query& layout) {
                 MontaCampoLayout(campos, dados, lista);
 
             const QString base = sqlFixa.isEmpty() ? sqlLayout : sqlFixa;
-            composta.SetSQL(
-                lista.isEmpty()
-                    ? QStringLiteral("SELECT NULL LINHA FROM (") + base + QLatin1Char(')')
-                    : lista + CR + QStringLiteral("   FROM (") + base + QLatin1Char(')'));
+            composta.SetSQL(lista.isEmpty()
+                                ? QStringLiteral("SELECT NULL LINHA FROM (") + base +
+                                      QLatin1Char(')')
+                                : lista + QLatin1Char('\n') + QStringLiteral("   FROM (") + base +
+                                      QLatin1Char(')'));
             for (const db::Param& p : dados.Params()) {
                 db::Param* destino = composta.FindParam(p.Name());
                 if (destino && p.DataType() != db::FieldType::Unknown)
@@ -370,7 +372,7 @@ void TGeraEtiquetaTesteira::MontaCampoLayout(db::Query& campos, db::Query& dados
     expressao += QStringLiteral(" X") + campo("ordem_registro").AsString();
     if (tipo == QLatin1String("U"))
         expressao += QStringLiteral("UNICODE");
-    lista += lista.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", ") + CR;
+    lista += lista.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(",\n");
     lista += expressao;
 }
 

@@ -314,7 +314,7 @@ void TestRecordLayout::spoolerWithoutPrinterUndoesTheBox() {
     Executa(e);
     QCOMPARE(dialogs.texts(),
              QStringList{QStringLiteral(
-                 "Impressora Padrão não localizada !\nCaso não exista impressora Padrão Instale "
+                 "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale "
                  "uma ou use impressão diretamente para porta da Impressora selecionando por "
                  "exemplo a porta \"LPT1\"!")});
     QCOMPARE(Caixas(), 0);
@@ -340,7 +340,7 @@ void TestRecordLayout::layoutErrorsUndoTheBox_data() {
     QTest::addColumn<QString>("coluna");
     QTest::addColumn<QStringList>("mensagens");
     const QString erro = QStringLiteral(
-        "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\n80 - TESTE!\n\n");
+        "Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r80 - TESTE!\r\r");
     QTest::newRow("inactive layout")
         << 0 << QStringLiteral("T")
         << QStringList{
@@ -380,7 +380,7 @@ void TestRecordLayout::emptyQueryUndoesTheBoxOnce() {
     const QString mensagem = QStringLiteral("Etiqueta não impressa, faça a pesagem "
                                             "novamente.Layout (80) ! Parametros: NUMERO_CAIXA = ") +
                              numeroCaixa +
-                             QStringLiteral("\nPESO_LIQUIDO = 19,5\nTotal parametros: 2");
+                             QStringLiteral("\rPESO_LIQUIDO = 19,5\rTotal parametros: 2");
     QCOMPARE(dialogs.texts(), QStringList{mensagem});
     QCOMPARE(Caixas(), 0);
     // Undone once: the "04-" of the print attempt that follows changes nothing.
