@@ -15,6 +15,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "schema/plant_schema.h"
+#include "statistics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,20 +71,6 @@ template <class Trabalho> void NumaThreadDeTrabalho(Trabalho trabalho) {
     });
     laco.exec();
     t.join();
-}
-
-double media(const std::vector<double>& v) {
-    double soma = 0;
-    for (double x : v)
-        soma += x;
-    return v.empty() ? 0 : soma / double(v.size());
-}
-
-double percentil(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
 // The turn's success path step by step, as Turno runs it, timing each stage (milliseconds).

@@ -14,6 +14,7 @@
 #include "labels/label_thread.h"
 #include "labels/zpl_engine.h"
 #include "schema/plant_schema.h"
+#include "statistics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -74,12 +75,8 @@ template <class Envio> Medida mede(int etiquetas, const QString& sql, Envio envi
     const double segundos = double(total.nsecsElapsed()) / 1e9;
     Medida m;
     m.porSegundo = etiquetas / segundos;
-    double soma = 0;
-    for (double t : tempos)
-        soma += t;
-    m.media = soma / double(tempos.size());
-    std::sort(tempos.begin(), tempos.end());
-    m.p99 = tempos[std::min(tempos.size() - 1, size_t(0.99 * double(tempos.size())))];
+    m.media = media(tempos);
+    m.p99 = percentil(tempos, 0.99);
     return m;
 }
 
