@@ -2,18 +2,21 @@
 // quality staff.
 //   label-preview --db FILE --layout ID [--param NAME=VALUE ...] [--dpi 203|300|600] --out F.png
 //       fills the plant's layout with the template engine (numbers given as parameters are
-//       bound as numbers, anything else as text), then draws each label
+//       bound as numbers, DD/MM/YYYY as dates, anything else - codes with leading zeros too -
+//       as text), then draws each label
 //   label-preview FILE.zpl [--dpi N] --out F.png
 //       draws the labels of a ZPL file
 // Several labels are written as F.png, F_2.png, F_3.png ...
 
 #include "db/database.h"
+#include "db/datetime.h"
 #include "db/engine/plant.h"
 #include "labels/label_parameters.h"
 #include "labels/zpl_engine.h"
 #include "labels/zpl_preview.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -49,8 +52,14 @@ QByteArray PreencheLayout(const QString& banco, double idLayout, const QStringLi
         const QString valor = p.mid(igual + 1);
         bool numero = false;
         const double n = valor.toDouble(&numero);
+        // A code with leading zeros (a box number) stays text.
+        if (valor.size() > 1 && valor.startsWith(QLatin1Char('0')) && valor.at(1).isDigit())
+            numero = false;
+        const QDate data = QDate::fromString(valor, QStringLiteral("dd/MM/yyyy"));
         if (numero)
             lista.Add(p.left(igual), db::FieldType::Float, n);
+        else if (data.isValid())
+            lista.Add(p.left(igual), db::FieldType::DateTime, db::toDateTimeNumber(data));
         else
             lista.Add(p.left(igual), db::FieldType::String, valor);
     }
