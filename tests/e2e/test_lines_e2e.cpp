@@ -93,12 +93,13 @@ public:
             l << r.at(0).toString();
         return l;
     }
-    // The demo workstation prints its labels to `porta`.
-    void PortaImpressora(const QString& porta) {
-        banco.session().exec(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET "
-                                            "porta_impressora_1 = '%1' WHERE estacao = "
-                                            "'DEMO-ESTACAO'")
-                                 .arg(porta));
+    // The workstation prints its labels to `porta`.
+    void PortaImpressora(const QString& porta,
+                         const QString& estacao = QStringLiteral("DEMO-ESTACAO")) {
+        banco.session().exec(
+            QStringLiteral("UPDATE korva_pcp.parametro_balanca SET "
+                           "porta_impressora_1 = :porta WHERE estacao = :estacao"),
+            {{QStringLiteral("porta"), porta}, {QStringLiteral("estacao"), estacao}});
     }
     QByteArray Arquivo(const QString& nome) const {
         QFile f(pasta.filePath(nome));
@@ -115,6 +116,42 @@ public:
         for (const auto& r : rows.rows)
             l << r.at(0).toString();
         return l;
+    }
+    // The pre-labels of the line's registered boxes, in order.
+    QStringList PreEtiquetasRegistradas(int linha) {
+        QStringList l;
+        const auto rows = banco.session().select(
+            QStringLiteral("SELECT TO_CHAR(id_pre_etiqueta) FROM korva_pcp.producao_automatica "
+                           "WHERE id_linha_producao = :l AND id_lote_entrada IS NOT NULL AND "
+                           "id_producao_automatica <> 900 ORDER BY id_pre_etiqueta"),
+            {{QStringLiteral("l"), linha}});
+        for (const auto& r : rows.rows)
+            l << r.at(0).toString();
+        return l;
+    }
+    // What traceability forbids anywhere in the plant: a pre-label registered twice, two boxes
+    // with one number, a box without the log row that registered it. Empty when none.
+    QStringList Duplicidades() {
+        const struct {
+            const char* problema;
+            const char* sql;
+        } verificacoes[] = {
+            {"pre-labels registered twice",
+             "SELECT COUNT(*) FROM (SELECT id_pre_etiqueta FROM korva_pcp.producao_automatica "
+             "WHERE id_lote_entrada IS NOT NULL GROUP BY id_pre_etiqueta HAVING COUNT(*) > 1)"},
+            {"box numbers used twice",
+             "SELECT COUNT(*) - COUNT(DISTINCT numero_caixa) FROM korva_pcp.lote_entrada"},
+            {"boxes without their log row",
+             "SELECT COUNT(*) FROM korva_pcp.lote_entrada le WHERE NOT EXISTS (SELECT 1 FROM "
+             "korva_pcp.producao_automatica pa WHERE pa.id_lote_entrada = le.id_lote_entrada)"},
+        };
+        QStringList problemas;
+        for (const auto& v : verificacoes) {
+            const int n = Valor(QString::fromLatin1(v.sql)).toInt();
+            if (n != 0)
+                problemas << QStringLiteral("%1: %2").arg(QLatin1String(v.problema)).arg(n);
+        }
+        return problemas;
     }
     // The keys of the line's refused readings in the log, in order.
     QStringList ChavesDeErro(int linha) {
@@ -136,9 +173,9 @@ public:
             f.write(conteudo);
         return caminho;
     }
-    QProcessEnvironment Ambiente() const {
+    QProcessEnvironment Ambiente(const QString& estacao = QStringLiteral("DEMO-ESTACAO")) const {
         QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
-        a.insert(QStringLiteral("ClientName"), QStringLiteral("DEMO-ESTACAO"));
+        a.insert(QStringLiteral("ClientName"), estacao);
         a.insert(QStringLiteral("PRODUCAO_AUTOMATIZADA_CONFIG"),
                  pasta.filePath(QStringLiteral("instalacao.ini")));
         a.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -152,13 +189,14 @@ public:
                      QStringLiteral("detect_leaks=0"));
         return a;
     }
-    // erp-host on this plant, started on the line.
-    std::unique_ptr<Programa> Host(int linha) {
+    // erp-host on this plant, started on the line, as the workstation `estacao`.
+    std::unique_ptr<Programa> Host(int linha,
+                                   const QString& estacao = QStringLiteral("DEMO-ESTACAO")) {
         return std::make_unique<Programa>(
             QStringLiteral(ERP_HOST),
             QStringList{QStringLiteral("--db"), Arquivo(), QStringLiteral("--start"),
                         QString::number(linha), QStringLiteral("--unattended")},
-            Ambiente());
+            Ambiente(estacao));
     }
 
 private:
@@ -167,6 +205,33 @@ private:
 };
 
 const QString Ok = QStringLiteral("200: Transação OK");
+
+// The Torfresma supplier's answers ("answer: ANSWER\tREADING") against the line's log
+// ("pre-label|message|reading"): every answer has its row, in the same order. A row without an
+// answer is a reading the console took as it stopped; the supplier saw no answer to it.
+QString RespostasNoLog(const QStringList& respostas, const QStringList& log, int semResposta) {
+    int linha = 0, semAnswer = 0;
+    for (const QString& r : respostas) {
+        const QString resposta = r.section(QLatin1Char('\t'), 0, 0);
+        const QString leitura = r.section(QLatin1Char('\t'), 1);
+        const QString mensagem =
+            resposta == Ok ? QStringLiteral("Gerado Lote Entrada") : resposta.mid(5);
+        while (linha < log.size() && (log[linha].section(QLatin1Char('|'), 1, -2) != mensagem ||
+                                      log[linha].section(QLatin1Char('|'), -1) != leitura)) {
+            ++linha;
+            ++semAnswer;
+        }
+        if (linha == log.size())
+            return QStringLiteral("no log row for the answer ") + r;
+        ++linha;
+    }
+    semAnswer += int(log.size()) - linha;
+    if (semAnswer > semResposta)
+        return QStringLiteral("%1 log rows without an answer, %2 readings unanswered")
+            .arg(semAnswer)
+            .arg(semResposta);
+    return {};
+}
 
 // A box label of the demo layout, filled: no placeholder left, and the box's number.
 bool EtiquetaDaCaixa(const QString& etiqueta, const QString& numeroCaixa) {
@@ -187,6 +252,8 @@ private slots:
     void asuan();
     void serial();
     void recordLayoutLabel();
+    void stopAndRestartMidStream();
+    void twoLinesOneDatabase();
 
 private:
     TestCupsServer cups;
@@ -416,6 +483,110 @@ void TestLinesE2E::recordLayoutLabel() {
     QCOMPARE(planta.Valor(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.lote_entrada_excluida"))
                  .toInt(),
              0);
+}
+
+// The boxes of the demo plant's line 1 after its pre-labels were read twice over, in any order:
+// 100001-100006 are registered; 100007-100010 (product 4001, separation lots) are registered
+// unless drawn for the lot's sample (ERROR_0020); 100090 (a sample not collected) and 100092
+// (used) never are. Empty when so.
+QString ConfereLinha1(Planta& planta) {
+    const QStringList registradas = planta.PreEtiquetasRegistradas(1);
+    const QStringList log = planta.Log(1);
+    qsizetype esperadas = 0;
+    for (int pre = 100001; pre <= 100010; ++pre) {
+        const QString p = QString::number(pre);
+        const bool amostra = std::any_of(log.begin(), log.end(), [&p](const QString& l) {
+            return l.startsWith(p + QStringLiteral("|ERROR_0020: "));
+        });
+        const int vezes = pre >= 100007 && amostra ? 0 : 1;
+        esperadas += vezes;
+        if (registradas.count(p) != vezes)
+            return p + QStringLiteral(" registered %1 times\n").arg(registradas.count(p)) +
+                   log.join(QLatin1Char('\n'));
+    }
+    if (registradas.size() != esperadas)
+        return QStringLiteral("unexpected boxes: ") + registradas.join(QLatin1Char(' '));
+    return {};
+}
+
+// The console ends in the middle of a stream and starts again; the supplier reconnects and goes
+// on with its readings. Every answer has its log row; a reading the console took as it ended is
+// logged once; the second pass of the pre-labels registers what the first did not and refuses
+// the rest as used.
+void TestLinesE2E::stopAndRestartMidStream() {
+    Planta planta;
+    const quint16 porta = PortaLivre();
+    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
+                               "WHERE id_linha_producao = 1")
+                    .arg(porta));
+    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp0"));
+    auto host = planta.Host(1);
+    // The line's twelve pre-labels twice over.
+    Programa sim(QStringLiteral(LINE_SIM),
+                 {"torfresma", "--db", planta.Arquivo(), "--line", "1", "--port",
+                  QString::number(porta), "--count", "24", "--interval", "100", "--answer-timeout",
+                  "3000", "--connect-timeout", "60000"});
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Linhas(QStringLiteral("answer: ")).size() >= 5, 60000);
+    QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
+    const int antes = int(sim.Linhas(QStringLiteral("answer: ")).size());
+    QVERIFY(antes < 24);
+    host = planta.Host(1);
+    QVERIFY2(sim.Termina(), qPrintable(sim.Saida() + sim.Erros()));
+    QVERIFY2(host->Encerra(), qPrintable(host->Erros()));
+
+    const QStringList respostas = sim.Linhas(QStringLiteral("answer: "));
+    QVERIFY2(respostas.size() > antes, qPrintable(sim.Saida()));
+    const QString falta = RespostasNoLog(respostas, planta.Log(1),
+                                         int(sim.Linhas(QStringLiteral("no answer: ")).size()));
+    QVERIFY2(falta.isEmpty(), qPrintable(falta + QLatin1Char('\n') + sim.Saida()));
+    QCOMPARE(planta.Duplicidades(), QStringList());
+    const QString boxes = ConfereLinha1(planta);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes + QLatin1Char('\n') + sim.Saida()));
+}
+
+// Two workstations run two lines on one database file at once, each fed by its simulator: every
+// reading is logged once, every pre-label registered once, box numbers and keys never collide.
+void TestLinesE2E::twoLinesOneDatabase() {
+    Planta planta;
+    const quint16 portaTorfresma = PortaLivre(), portaAplipack = PortaLivre();
+    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
+                               "WHERE id_linha_producao = 1")
+                    .arg(portaTorfresma));
+    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
+                               "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
+                    .arg(portaAplipack));
+    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp1"));
+    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp2"),
+                           QStringLiteral("DEMO-ESTACAO-REDE"));
+    Programa aplipack(QStringLiteral(LINE_SIM),
+                      {"aplipack", "--db", planta.Arquivo(), "--line", "2", "--port",
+                       QString::number(portaAplipack), "--interval", "150"});
+    QTRY_VERIFY_WITH_TIMEOUT(aplipack.Saida().contains(QLatin1String("listening")), 10000);
+    auto linha1 = planta.Host(1);
+    auto linha2 = planta.Host(2, QStringLiteral("DEMO-ESTACAO-REDE"));
+    Programa torfresma(QStringLiteral(LINE_SIM),
+                       {"torfresma", "--db", planta.Arquivo(), "--line", "1", "--port",
+                        QString::number(portaTorfresma), "--count", "24", "--interval", "50",
+                        "--answer-timeout", "10000", "--connect-timeout", "30000"});
+    QVERIFY2(torfresma.Termina(), qPrintable(torfresma.Saida() + torfresma.Erros()));
+    QVERIFY2(aplipack.Termina(), qPrintable(aplipack.Saida() + aplipack.Erros()));
+    QTRY_COMPARE_WITH_TIMEOUT(planta.Log(2).size(), 10, 20000);
+    QVERIFY2(linha1->Encerra(), qPrintable(linha1->Erros()));
+    QVERIFY2(linha2->Encerra(), qPrintable(linha2->Erros()));
+
+    QCOMPARE(torfresma.Linhas(QStringLiteral("answer: ")).size(), 24);
+    const QString falta =
+        RespostasNoLog(torfresma.Linhas(QStringLiteral("answer: ")), planta.Log(1), 0);
+    QVERIFY2(falta.isEmpty(), qPrintable(falta));
+    QCOMPARE(planta.Duplicidades(), QStringList());
+    QCOMPARE(planta.PreEtiquetasRegistradas(2),
+             (QStringList{"100011", "100012", "100013", "100014", "100015", "100016", "100017",
+                          "100018", "100019", "100020"}));
+    const QString boxes = ConfereLinha1(planta);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes));
+    // Both workstations printed.
+    QVERIFY(!planta.Arquivo(QStringLiteral("lp1")).isEmpty());
+    QVERIFY(!planta.Arquivo(QStringLiteral("lp2")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLinesE2E)
