@@ -81,4 +81,11 @@ build/tools/plantdb/plantdb --db "$DB" sql \
       WHERE id_linha_producao = $LINE AND id_lote_entrada IS NULL
       GROUP BY SUBSTR(mensagem_erro, 1, 10) ORDER BY 1"
 echo "labels printed: $(find "$DEMO/labels" -name '*.png' | wc -l) (pictures in $DEMO/labels)"
+# The simulator's last line counts what it sent and the answers the console gave it.
+echo "line: $(grep -E 'readings sent: ' "$DEMO/line-sim.log" | tail -1 | sed 's/^.*readings sent/readings sent/')"
+FIRST_LABEL=$(find "$DEMO/labels" -name '*.png' | sort | head -1)
+if [ -n "$FIRST_LABEL" ]; then
+    cp "$FIRST_LABEL" "$DEMO/etiqueta.png"
+    echo "one rendered label: $DEMO/etiqueta.png (its ZPL: ${FIRST_LABEL%.png}.zpl)"
+fi
 echo "no display: the console ran offscreen; its picture is $DEMO/console.png"
