@@ -1,12 +1,11 @@
 #pragma once
 
-#include "engine/session.h"
+#include "backend.h"
 #include "lock_order.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
-
-struct sqlite3;
 
 namespace db {
 
@@ -17,18 +16,15 @@ using ConnectionMutex = OrderedMutex<std::recursive_mutex, LockRank::Connection>
 
 class Transaction;
 
-// A native connection with the lock that serialises its use by several threads.
+// A connection of some back end with the lock that serialises its use by several threads.
 class Connection {
 public:
-    Connection(sqlite3* handle, bool owned, engine::Session& session)
-        : handle_(handle), owned_(owned), session_(session) {}
-    ~Connection();
+    explicit Connection(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    sqlite3* handle() const { return handle_; }
-    bool owned() const { return owned_; }
-    engine::Session& session() { return session_; }
+    Backend& backend() { return *backend_; }
+    bool owned() const { return backend_->Owned(); }
     ConnectionMutex& mutex() { return mutex_; }
 
     // The Transaction guards open on this connection, outermost first, and whether Close() let
@@ -37,9 +33,7 @@ public:
     bool closed = false;
 
 private:
-    sqlite3* handle_;
-    bool owned_;
-    engine::Session& session_;
+    std::unique_ptr<Backend> backend_;
     ConnectionMutex mutex_;
 };
 

@@ -10,15 +10,6 @@
 
 namespace db {
 
-Connection::~Connection() {
-    if (owned_) {
-        engine::closePlantFile(handle_);
-    } else {
-        // The handle stays with its owner: leave it as we found it.
-        engine::uninstall(handle_);
-    }
-}
-
 namespace {
 
 // Few databases exist (one per thread that asks for its own name at most): a short list
@@ -107,7 +98,7 @@ void Database::AdoptHandle(sqlite3* handle) {
     if (!handle)
         return;
     engine::Session& session = engine::install(handle);
-    auto connection = std::make_shared<Connection>(handle, false, session);
+    auto connection = std::make_shared<Connection>(EmbeddedBackend(handle, false, session));
     QMutexLocker lock(&d->mutex);
     d->connection = std::move(connection);
 }
@@ -127,7 +118,7 @@ void Database::Open(const QString& path, const QString& user, const QString& pas
         throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     }
     {
-        auto connection = std::make_shared<Connection>(handle, true, *session);
+        auto connection = std::make_shared<Connection>(EmbeddedBackend(handle, true, *session));
         QMutexLocker lock(&d->mutex);
         d->connection = std::move(connection);
     }
@@ -181,7 +172,7 @@ bool Database::OwnsHandle() const {
 
 sqlite3* Database::Handle() const {
     QMutexLocker lock(&d->mutex);
-    return d->connection ? d->connection->handle() : nullptr;
+    return d->connection ? static_cast<sqlite3*>(d->connection->backend().NativeHandle()) : nullptr;
 }
 
 std::shared_ptr<Connection> Database::GetConnection() const {

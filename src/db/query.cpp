@@ -12,7 +12,7 @@
 namespace db {
 
 struct ResultSet {
-    engine::Rows rows;
+    Rows rows;
 };
 
 // --- Param --------------------------------------------------------------------------------------
@@ -270,12 +270,12 @@ bool Field::AsBoolean() const {
 namespace {
 
 // Runs the query's statement with its parameters on the connection, under its lock.
-engine::Rows runStatement(Query& query, Connection& connection) {
+Rows runStatement(Query& query, Connection& connection) {
     std::lock_guard lock(connection.mutex());
     if (connection.closed)
         throw DatabaseError(
             QStringLiteral("Database '%1' is not connected").arg(query.DatabaseName()));
-    return connection.session().run(query.SQLText(), [&query](const QString& name, bool* found) {
+    return connection.backend().Run(query.SQLText(), [&query](const QString& name, bool* found) {
         const Param* p = query.FindParam(name);
         if (!p || p->DataType() == FieldType::Unknown) {
             *found = false;
@@ -377,7 +377,7 @@ void Query::Open() {
     if (blank_)
         throw DatabaseError(QStringLiteral("No SQL statement available"));
     const std::shared_ptr<Connection> connection = Database::ByName(databaseName_).GetConnection();
-    engine::Rows rows = runStatement(*this, *connection);
+    Rows rows = runStatement(*this, *connection);
     if (!rows.isQuery)
         throw DatabaseError(QStringLiteral("The statement returns no rows"));
     result_ = std::make_unique<ResultSet>();

@@ -2,7 +2,6 @@
 
 #include "connection.h"
 #include "database.h"
-#include "engine/internal.h"
 
 #include <algorithm>
 
@@ -15,8 +14,7 @@ Transaction::Transaction(Database& database) : connection_(database.GetConnectio
         if (connection_->closed)
             throw DatabaseError(
                 QStringLiteral("Database '%1' is not connected").arg(database.Name()));
-        savepoint_ = std::make_unique<engine::Savepoint>(
-            connection_->session(),
+        savepoint_ = connection_->backend().Begin(
             QStringLiteral("PROGRAM_TX_%1").arg(connection_->guards.size() + 1));
         connection_->guards.push_back(this);
     } catch (...) {
@@ -57,7 +55,7 @@ void Transaction::Finish(bool commit) {
         return;
     }
     // The connection goes back to the other threads whatever happens.
-    std::unique_ptr<engine::Savepoint> savepoint = std::move(savepoint_);
+    std::unique_ptr<BackendSavepoint> savepoint = std::move(savepoint_);
     struct Leave {
         Transaction& t;
         ~Leave() { t.LeaveConnection(); }

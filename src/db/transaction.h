@@ -6,9 +6,7 @@ namespace db {
 
 class Database;
 class Connection;
-namespace engine {
-class Savepoint;
-}
+class BackendSavepoint;
 
 // Makes a group of statements atomic. The connection is held by this thread for the whole
 // scope (other threads' statements wait). The outermost guard takes the database file's write
@@ -34,8 +32,8 @@ private:
     void Finish(bool commit);
     void LeaveConnection();
     std::shared_ptr<Connection> connection_;
-    std::unique_ptr<engine::Savepoint> savepoint_; // until committed or rolled back
-    bool holdsConnection_ = false;                 // one lock count of the connection's mutex
+    std::unique_ptr<BackendSavepoint> savepoint_; // until committed or rolled back
+    bool holdsConnection_ = false;                // one lock count of the connection's mutex
     bool undoneByOuter_ = false;
 };
 

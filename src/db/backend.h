@@ -1,0 +1,50 @@
+#pragma once
+
+// What the data access layer needs of a database server's connection: run a statement of the
+// plant dialect with its named parameters (prepare, bind, execute, fetch every row, rows
+// affected in one call), open a unit of work that can be kept or undone, and hand out the
+// native handle. Database, Query and Transaction work on this interface only; each kind of
+// server has one implementation (the embedded plant engine: embedded_backend.cpp).
+
+#include "engine/session.h"
+
+#include <QString>
+#include <memory>
+
+namespace db {
+
+// The result of a statement, and how a statement asks for its parameters' values.
+using Rows = engine::Rows;
+using Binder = engine::Binder;
+
+// A unit of work on a connection: the outermost one is a transaction, the ones inside it are
+// savepoints. Going out of scope without Release() or Rollback() undoes the work.
+class BackendSavepoint {
+public:
+    virtual ~BackendSavepoint() = default;
+    // Keeps the work done since it began; a release that fails undoes it and throws.
+    virtual void Release() = 0;
+    virtual void Rollback() = 0;
+    // Forgets the savepoint without touching the connection: an enclosing one that was undone
+    // took it along.
+    virtual void Dismiss() = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Runs one statement; a failure is a DatabaseError with the server's code and text.
+    virtual Rows Run(const QString& sql, const Binder& binder) = 0;
+    // Begins a unit of work named `name` (unique among the open ones of the connection).
+    virtual std::unique_ptr<BackendSavepoint> Begin(const QString& name) = 0;
+    // The server's own connection handle (for the embedded engine, its sqlite3*).
+    virtual void* NativeHandle() const = 0;
+    // The connection is ours: closed when the back end goes. Otherwise it stays with its
+    // owner, left as it was found.
+    virtual bool Owned() const = 0;
+};
+
+// The embedded plant engine on a SQLite handle; `session` is the handle's engine session.
+std::unique_ptr<Backend> EmbeddedBackend(sqlite3* handle, bool owned, engine::Session& session);
+
+} // namespace db
