@@ -15,6 +15,7 @@ PACKAGES=(
     libsqlite3-dev sqlite3 clang-format libmodbus-dev
     poppler-utils fonts-dejavu-core xvfb xauth
     cups-daemon cups-client cups-core-drivers libcups2-dev libzint-dev zbar-tools
+    postgresql libpq-dev
 )
 
 missing=()

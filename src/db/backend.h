@@ -32,12 +32,16 @@ public:
 
 class Backend {
 public:
+    enum class Kind { Embedded, PostgreSql };
+
     virtual ~Backend() = default;
+    virtual Kind ServerKind() const = 0;
     // Runs one statement; a failure is a DatabaseError with the server's code and text.
     virtual Rows Run(const QString& sql, const Binder& binder) = 0;
     // Begins a unit of work named `name` (unique among the open ones of the connection).
     virtual std::unique_ptr<BackendSavepoint> Begin(const QString& name) = 0;
-    // The server's own connection handle (for the embedded engine, its sqlite3*).
+    // The server's own connection handle (sqlite3* of the embedded engine, PGconn* of
+    // PostgreSQL).
     virtual void* NativeHandle() const = 0;
     // The connection is ours: closed when the back end goes. Otherwise it stays with its
     // owner, left as it was found.

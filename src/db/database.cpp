@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "engine/plant.h"
 #include "engine/session.h"
+#include "postgres_backend.h"
 
 #include <QHash>
 #include <QMutex>
@@ -117,8 +118,26 @@ void Database::Open(const QString& path, const QString& user, const QString& pas
         engine::closePlantFile(handle);
         throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
     }
+    Connect(EmbeddedBackend(handle, true, *session));
+}
+
+void Database::OpenPostgres(const QString& conninfo) {
+    Close();
+    Connect(PostgresBackend(ConnectPostgres(conninfo), true));
+}
+
+void Database::AdoptPostgres(pg_conn* connection) {
+    Close();
+    if (!connection)
+        return;
+    auto adopted = std::make_shared<Connection>(PostgresBackend(connection, false));
+    QMutexLocker lock(&d->mutex);
+    d->connection = std::move(adopted);
+}
+
+void Database::Connect(std::unique_ptr<Backend> backend) {
     {
-        auto connection = std::make_shared<Connection>(EmbeddedBackend(handle, true, *session));
+        auto connection = std::make_shared<Connection>(std::move(backend));
         QMutexLocker lock(&d->mutex);
         d->connection = std::move(connection);
     }
@@ -172,7 +191,14 @@ bool Database::OwnsHandle() const {
 
 sqlite3* Database::Handle() const {
     QMutexLocker lock(&d->mutex);
-    return d->connection ? static_cast<sqlite3*>(d->connection->backend().NativeHandle()) : nullptr;
+    if (!d->connection || d->connection->backend().ServerKind() != Backend::Kind::Embedded)
+        return nullptr;
+    return static_cast<sqlite3*>(d->connection->backend().NativeHandle());
+}
+
+void* Database::NativeHandle() const {
+    QMutexLocker lock(&d->mutex);
+    return d->connection ? d->connection->backend().NativeHandle() : nullptr;
 }
 
 std::shared_ptr<Connection> Database::GetConnection() const {

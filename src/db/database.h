@@ -8,9 +8,11 @@
 #include <memory>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace db {
 
+class Backend;
 class Connection;
 
 // A named connection to the plant database. Names are matched without regard to case. It
@@ -44,11 +46,16 @@ public:
     // Adopts a handle owned by the caller: the dialect's functions and stored units are
     // installed on it, the after-connect step does not run, and Close() only lets it go.
     void AdoptHandle(sqlite3* handle);
+    // Adopts a PostgreSQL connection owned by the caller; Close() only lets it go.
+    void AdoptPostgres(pg_conn* connection);
 
     // Opens a connection of our own to the plant database file `path`, logged in as `user`
     // (the engine checks the password), then runs the after-connect step. A failure of that
     // step closes the connection again and reaches the caller.
     void Open(const QString& path, const QString& user, const QString& password);
+    // Opens a connection of our own to a PostgreSQL server from a libpq connection string or
+    // URI (the password from the string or ~/.pgpass), then runs the after-connect step.
+    void OpenPostgres(const QString& conninfo);
     void SetAfterConnect(std::function<void(Database&)> step);
 
     // Called by the first statement that finds the database without a connection; it is
@@ -61,12 +68,17 @@ public:
     void Close();
     bool Connected() const;
     bool OwnsHandle() const;
+    // The embedded engine's handle; nullptr when not connected or on another back end.
     sqlite3* Handle() const;
+    // The back end's native handle (sqlite3* or PGconn*), nullptr when not connected.
+    void* NativeHandle() const;
 
     // The connection with its lock, for Query and Transaction. Throws when not connected.
     std::shared_ptr<Connection> GetConnection() const;
 
 private:
+    // Makes the back end the connection, then runs the after-connect step.
+    void Connect(std::unique_ptr<Backend> backend);
     struct Private;
     std::unique_ptr<Private> d;
 };

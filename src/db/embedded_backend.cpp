@@ -28,6 +28,7 @@ public:
         else
             engine::uninstall(handle_);
     }
+    Kind ServerKind() const override { return Kind::Embedded; }
     Rows Run(const QString& sql, const Binder& binder) override {
         return session_.run(sql, binder);
     }

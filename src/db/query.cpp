@@ -275,14 +275,21 @@ Rows runStatement(Query& query, Connection& connection) {
     if (connection.closed)
         throw DatabaseError(
             QStringLiteral("Database '%1' is not connected").arg(query.DatabaseName()));
-    return connection.backend().Run(query.SQLText(), [&query](const QString& name, bool* found) {
-        const Param* p = query.FindParam(name);
-        if (!p || p->DataType() == FieldType::Unknown) {
-            *found = false;
-            return QVariant();
-        }
-        return p->Value();
-    });
+    // The embedded engine keeps dates as date-time numbers; a server takes them as dates.
+    const bool datesAsNumbers = connection.backend().ServerKind() == Backend::Kind::Embedded;
+    return connection.backend().Run(
+        query.SQLText(), [&query, datesAsNumbers](const QString& name, bool* found) {
+            const Param* p = query.FindParam(name);
+            if (!p || p->DataType() == FieldType::Unknown) {
+                *found = false;
+                return QVariant();
+            }
+            const QVariant value = p->Value();
+            if (!datesAsNumbers && !value.isNull() &&
+                (p->DataType() == FieldType::Date || p->DataType() == FieldType::DateTime))
+                return QVariant(fromDateTimeNumber(value.toDouble()));
+            return value;
+        });
 }
 
 } // namespace

@@ -1,0 +1,206 @@
+// The data access layer on a PostgreSQL server of the test's own: values of every kind bound
+// and fetched, rows affected, the server's failures in the codes the system translates,
+// transactions and savepoints with statement-level undo, and connections adopted or owned.
+
+#include "db/database.h"
+#include "db/datetime.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "postgres_server.h"
+
+#include <QtTest>
+#include <libpq-fe.h>
+
+class TestPostgresBackend : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void valuesRoundTrip();
+    void sameParameterTwiceAndRowsAffected();
+    void failuresKeepTheSystemsCodes_data();
+    void failuresKeepTheSystemsCodes();
+    void transactionsAndSavepoints();
+    void failingStatementInsideATransactionUndoesOnlyItself();
+    void adoptedConnectionStaysWithItsOwner();
+    void unreachableServerIsAClearError();
+
+private:
+    void Exec(const QString& sql) {
+        db::Query q;
+        q.SetSQL(sql);
+        q.ExecSQL();
+    }
+    QString Scalar(const QString& sql) {
+        db::Query q;
+        q.SetSQL(sql);
+        q.Open();
+        return q.Fields(0).AsString();
+    }
+
+    TestPostgresServer server_;
+    std::unique_ptr<db::Database> database_;
+};
+
+void TestPostgresBackend::initTestCase() {
+    QVERIFY2(server_.Start(), qPrintable(server_.Error()));
+}
+
+void TestPostgresBackend::init() {
+    database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    database_->OpenPostgres(server_.ConnInfo());
+    Exec(QStringLiteral("DROP SCHEMA IF EXISTS t CASCADE"));
+    Exec(QStringLiteral("CREATE SCHEMA t"));
+    Exec(QStringLiteral("CREATE TABLE t.caixa (id numeric(10) PRIMARY KEY, numero varchar(20) "
+                        "NOT NULL, peso numeric(12,3), nota varchar(40), data timestamp(0), "
+                        "foto bytea)"));
+}
+
+void TestPostgresBackend::cleanup() {
+    database_.reset();
+}
+
+void TestPostgresBackend::valuesRoundTrip() {
+    const double data = db::toDateTimeNumber(QDateTime(QDate(2026, 12, 15), QTime(7, 30, 5)));
+    db::Query insert;
+    insert.SetSQL(QStringLiteral("INSERT INTO t.caixa (id, numero, peso, nota, data, foto) "
+                                 "VALUES (:id, :numero, :peso, :nota, :data, :foto)"));
+    insert.ParamByName(QStringLiteral("id")).SetAsInteger(1);
+    insert.ParamByName(QStringLiteral("numero")).SetAsString(QStringLiteral("00001234007"));
+    insert.ParamByName(QStringLiteral("peso")).SetAsFloat(19.54);
+    insert.ParamByName(QStringLiteral("nota")).SetAsString(QString()); // the empty text is Null
+    insert.ParamByName(QStringLiteral("data")).SetAsDateTime(data);
+    insert.ParamByName(QStringLiteral("foto"))
+        .SetValue(db::FieldType::Blob, QByteArray("\x00\x01\xff", 3));
+    QCOMPARE(insert.ExecSQL(), 1);
+
+    db::Query q;
+    q.SetSQL(QStringLiteral("SELECT id, numero, peso, nota, data, foto FROM t.caixa"));
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QCOMPARE(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    QCOMPARE(q.FieldByName(QStringLiteral("numero")).AsString(), QStringLiteral("00001234007"));
+    QCOMPARE(q.FieldByName(QStringLiteral("PESO")).AsFloat(), 19.54);
+    QVERIFY(q.FieldByName(QStringLiteral("NOTA")).IsNull());
+    QCOMPARE(q.FieldByName(QStringLiteral("DATA")).DataType(), db::FieldType::DateTime);
+    QCOMPARE(q.FieldByName(QStringLiteral("DATA")).AsDateTime(), data);
+    QCOMPARE(q.FieldByName(QStringLiteral("FOTO")).Value().toByteArray(),
+             QByteArray("\x00\x01\xff", 3));
+}
+
+void TestPostgresBackend::sameParameterTwiceAndRowsAffected() {
+    for (int id = 1; id <= 3; ++id)
+        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero, peso) VALUES (%1, 'C%1', %1)")
+                 .arg(id));
+    db::Query q;
+    q.SetSQL(QStringLiteral("UPDATE t.caixa SET peso = peso + :d WHERE peso < :d + 2"));
+    q.ParamByName(QStringLiteral("d")).SetAsFloat(0.5);
+    QCOMPARE(q.ExecSQL(), 2);
+    QCOMPARE(Scalar(QStringLiteral("SELECT SUM(peso) FROM t.caixa")), QStringLiteral("7"));
+}
+
+void TestPostgresBackend::failuresKeepTheSystemsCodes_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unique") << "INSERT INTO t.caixa (id, numero) VALUES (1, 'B')"
+                            << "ORA-00001: unique constraint (T.CAIXA_PKEY) violated";
+    QTest::newRow("not null") << "INSERT INTO t.caixa (id, numero) VALUES (2, NULL)"
+                              << "ORA-01400: cannot insert NULL into (\"T\".\"CAIXA\".\"NUMERO\")";
+    QTest::newRow("no table") << "SELECT * FROM t.nada"
+                              << "ORA-00942: table or view does not exist";
+    QTest::newRow("division") << "SELECT 1 / 0"
+                              << "ORA-01476: divisor is equal to zero";
+    QTest::newRow("number") << "SELECT CAST('x' AS numeric)"
+                            << "ORA-01722: invalid number";
+    QTest::newRow("other") << "SELEC 1"
+                           << "42601: syntax error at or near \"SELEC\"";
+}
+
+void TestPostgresBackend::failuresKeepTheSystemsCodes() {
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'A')"));
+    try {
+        Exec(sql);
+        QFAIL("no failure");
+    } catch (const db::DatabaseError& e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+void TestPostgresBackend::transactionsAndSavepoints() {
+    {
+        db::Transaction t(*database_);
+        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'A')"));
+        {
+            db::Transaction inner(*database_);
+            Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (2, 'B')"));
+        } // undone
+        {
+            db::Transaction inner(*database_);
+            Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (3, 'C')"));
+            inner.Commit();
+        }
+        t.Commit();
+    }
+    {
+        db::Transaction t(*database_);
+        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (4, 'D')"));
+    } // rolled back
+    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(numero, ',' ORDER BY id) FROM t.caixa")),
+             QStringLiteral("A,C"));
+}
+
+void TestPostgresBackend::failingStatementInsideATransactionUndoesOnlyItself() {
+    db::Transaction t(*database_);
+    Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'A')"));
+    QVERIFY_THROWS_EXCEPTION(
+        db::DatabaseError,
+        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'B')")));
+    Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (2, 'C')"));
+    t.Commit();
+    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(numero, ',' ORDER BY id) FROM t.caixa")),
+             QStringLiteral("A,C"));
+}
+
+void TestPostgresBackend::adoptedConnectionStaysWithItsOwner() {
+    PGconn* host = PQconnectdb(server_.ConnInfo().toUtf8().constData());
+    QCOMPARE(PQstatus(host), CONNECTION_OK);
+    {
+        db::Database adopted(QStringLiteral("Host"));
+        adopted.AdoptPostgres(host);
+        QVERIFY(!adopted.OwnsHandle());
+        QCOMPARE(adopted.NativeHandle(), static_cast<void*>(host));
+        QVERIFY(adopted.Handle() == nullptr); // not an embedded engine's handle
+        db::Query q(QStringLiteral("Host"));
+        q.SetSQL(QStringLiteral("SELECT 41 + 1 AS resposta"));
+        q.Open();
+        QCOMPARE(q.FieldByName(QStringLiteral("RESPOSTA")).AsInteger(), 42);
+        adopted.Close();
+    }
+    // The host's connection still works.
+    PGresult* r = PQexec(host, "SELECT 1");
+    QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
+    PQclear(r);
+    PQfinish(host);
+    QVERIFY(database_->OwnsHandle());
+}
+
+void TestPostgresBackend::unreachableServerIsAClearError() {
+    db::Database other(QStringLiteral("Outro"));
+    // A socket folder where no server listens; the password must not reach the message.
+    try {
+        other.OpenPostgres(QStringLiteral("host=/nonexistent port=1 dbname=x user=u "
+                                          "password=segredo connect_timeout=2"));
+        QFAIL("connected");
+    } catch (const db::DatabaseError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("ORA-12541: ")), qPrintable(e.message()));
+        QVERIFY(!e.message().contains(QStringLiteral("segredo")));
+    }
+    QVERIFY(!other.Connected());
+}
+
+QTEST_GUILESS_MAIN(TestPostgresBackend)
+#include "test_postgres_backend.moc"

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+// A PostgreSQL server of the test's own: a cluster made by initdb in a temporary folder,
+// reached only through a socket in that folder (no TCP port), stopped and removed with the
+// object. Run as root, the server runs as the "postgres" user of the Debian package (the server
+// refuses to run as root). Needs the postgresql package's programs.
+class TestPostgresServer {
+public:
+    TestPostgresServer() = default;
+    ~TestPostgresServer() { Stop(); }
+    TestPostgresServer(const TestPostgresServer&) = delete;
+    TestPostgresServer& operator=(const TestPostgresServer&) = delete;
+
+    // The folder of initdb and postgres, empty when the server is not installed.
+    static QString BinDir() {
+        const QDir versions(QStringLiteral("/usr/lib/postgresql"));
+        for (const QString& v :
+             versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
+            const QString bin = versions.filePath(v + QStringLiteral("/bin"));
+            if (QFileInfo::exists(bin + QStringLiteral("/initdb")))
+                return bin;
+        }
+        return {};
+    }
+
+    // Makes the cluster and starts the server; false (with the reason in Error()) on failure.
+    bool Start() {
+        const QString bin = BinDir();
+        if (bin.isEmpty())
+            return Fail(QStringLiteral("PostgreSQL's server programs are not installed"));
+        if (!dir_.isValid())
+            return Fail(QStringLiteral("no temporary folder"));
+        if (::geteuid() == 0) {
+            const passwd* pw = ::getpwnam("postgres");
+            if (!pw)
+                return Fail(QStringLiteral("no 'postgres' user to run the server as"));
+            uid_ = pw->pw_uid;
+            gid_ = pw->pw_gid;
+            if (::chown(dir_.path().toLocal8Bit().constData(), uid_, gid_) != 0)
+                return Fail(QStringLiteral("cannot hand the folder to 'postgres'"));
+        }
+        const QString data = dir_.filePath(QStringLiteral("data"));
+        QProcess initdb;
+        Prepare(initdb);
+        initdb.start(bin + QStringLiteral("/initdb"),
+                     {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
+                      QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+                      QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                      QStringLiteral("--no-sync")});
+        if (!initdb.waitForFinished(120000) || initdb.exitCode() != 0)
+            return Fail(QStringLiteral("initdb: ") + QString::fromLocal8Bit(initdb.readAll()));
+        Prepare(server_);
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.start(bin + QStringLiteral("/postgres"),
+                      {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
+                       QStringLiteral("-p"), QString::number(Port), QStringLiteral("-c"),
+                       QStringLiteral("listen_addresses="), QStringLiteral("-c"),
+                       QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                       QStringLiteral("full_page_writes=off")});
+        if (!server_.waitForStarted(30000))
+            return Fail(QStringLiteral("postgres: ") + server_.errorString());
+        const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(Port));
+        for (int i = 0; i < 300 && server_.state() == QProcess::Running; ++i) {
+            if (QFileInfo::exists(socket) && Ready())
+                return true;
+            QTest::qWait(100);
+        }
+        return Fail(QStringLiteral("the server did not start: ") +
+                    QString::fromLocal8Bit(server_.readAll()));
+    }
+
+    // A libpq connection string to the database `name` of the server.
+    QString ConnInfo(const QString& name = QStringLiteral("postgres")) const {
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=postgres")
+            .arg(dir_.path())
+            .arg(Port)
+            .arg(name);
+    }
+
+    void Stop() {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(server_.processId()), SIGINT); // fast shutdown
+        if (!server_.waitForFinished(30000)) {
+            server_.kill();
+            server_.waitForFinished(10000);
+        }
+    }
+
+    const QString& Error() const { return error_; }
+
+private:
+    // The socket's name carries the port; no TCP port is opened.
+    static constexpr int Port = 5432;
+
+    // Children run as the server's user; a test that dies takes its server along (the parent's
+    // death signal is set after the change of user, which clears it).
+    void Prepare(QProcess& p) const {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const uid_t uid = uid_;
+        const gid_t gid = gid_;
+        p.setChildProcessModifier([uid, gid] {
+            if (uid != uid_t(-1) &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                ::_exit(99);
+            ::prctl(PR_SET_PDEATHSIG, SIGINT);
+        });
+    }
+    bool Ready() const {
+        QProcess ready;
+        ready.start(BinDir() + QStringLiteral("/pg_isready"),
+                    {QStringLiteral("-h"), dir_.path(), QStringLiteral("-p"), QString::number(Port),
+                     QStringLiteral("-q")});
+        return ready.waitForFinished(10000) && ready.exitCode() == 0;
+    }
+    bool Fail(const QString& reason) {
+        error_ = reason;
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    uid_t uid_ = uid_t(-1);
+    gid_t gid_ = gid_t(-1);
+    QString error_;
+};
