@@ -19,7 +19,8 @@
 // spanned many days; the grid then holds at most 1,000 rows. --whole-day leaves them in the day.
 //
 // Run: build/bench/memory_soak/bench_memory_soak [--readings N] [--whole-day]
-//      (N at least 2,000, default 100,000)
+//      (N at least 2,000, default 100,000). SIGTERM to this program (or Ctrl-C) ends the run
+//      early with the figures of the readings answered so far.
 
 #include "acquisition/error_codes.h"
 #include "acquisition_fixture.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -66,6 +68,12 @@ Leitura Proxima(int i, int& registradas) {
 
 double Mb(qint64 kb) {
     return double(kb) / 1024;
+}
+
+volatile std::sig_atomic_t parar = 0;
+
+void Parar(int) {
+    parar = 1;
 }
 
 } // namespace
@@ -115,17 +123,22 @@ int main(int argc, char** argv) {
     QElapsedTimer relogio, trecho;
     relogio.start();
     trecho.start();
-    for (int i = 0; i < leituras; ++i) {
+    std::signal(SIGINT, Parar);
+    std::signal(SIGTERM, Parar);
+    int feitas = 0;
+    for (int i = 0; i < leituras && !parar; ++i) {
         const Leitura l = Proxima(i, registradas);
         const QString resposta = fornecedor.Envia(l.texto, l.resposta);
         if (resposta != l.resposta && ++erradas <= 5)
             std::fprintf(stderr, "reading %d \"%s\" answered \"%s\", expected \"%s\"\n", i,
                          qPrintable(l.texto), qPrintable(resposta), qPrintable(l.resposta));
         if (!fornecedor.Conectado() || !host.Rodando()) {
+            if (parar) // Ctrl-C reached erp-host too
+                break;
             std::fprintf(stderr, "the console went away after %d readings\n", i + 1);
             return 1;
         }
-        const int feitas = i + 1;
+        feitas = i + 1;
         if (!diaInteiro && feitas % kDiaACada == 0)
             planta.Exec(QStringLiteral("update korva_pcp.producao_automatica set data_criacao = "
                                        "data_criacao - 1 where data_criacao >= trunc(sysdate)"));
@@ -137,10 +150,10 @@ int main(int argc, char** argv) {
                 depoisDoAquecimento.push_back(ultima);
                 maxima = std::max(maxima, ultima);
             }
-            if (feitas % (amostraACada * 10) == 0 || feitas == aquecimento) {
+            if (feitas % (amostraACada * 5) == 0 || feitas == aquecimento) {
                 std::printf("%10d %10.1f %10.0f %12.1f%s\n", feitas, Mb(ultima),
                             double(relogio.elapsed()) / 1000,
-                            amostraACada * 10 * 1000.0 /
+                            amostraACada * 5 * 1000.0 /
                                 double(std::max<qint64>(1, trecho.elapsed())),
                             feitas == aquecimento ? "  (end of warm-up)" : "");
                 std::fflush(stdout);
@@ -169,10 +182,16 @@ int main(int argc, char** argv) {
         }
         inclinacao = (n * sxy - sx * sy) / (n * sxx - sx * sx) * (10000.0 / amostraACada);
     }
+    if (base < 0) {
+        std::printf("stopped during the warm-up, after %d readings\n", feitas);
+        return 1;
+    }
     const double crescimento = Mb(ultima - base), pico = Mb(maxima - base);
+    if (feitas < leituras)
+        std::printf("stopped after %d of %d readings\n", feitas, leituras);
     std::printf("%d readings in %.0f s (%.1f readings/s); boxes registered %d of %d; wrong or "
                 "missing answers %d; clean end %s\n",
-                leituras, segundos, leituras / segundos, caixas, registradas, erradas,
+                feitas, segundos, feitas / segundos, caixas, registradas, erradas,
                 limpo ? "yes" : "NO");
     std::printf("VmRSS after the warm-up %.1f MB, at the end %.1f MB, highest %.1f MB\n", Mb(base),
                 Mb(ultima), Mb(maxima));
