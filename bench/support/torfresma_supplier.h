@@ -14,7 +14,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <memory>
 
 // A free TCP port of the loopback address.
 inline quint16 PortaLivre() {
