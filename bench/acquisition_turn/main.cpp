@@ -9,31 +9,18 @@
 //
 // Run: build/bench/acquisition_turn/bench_acquisition_turn [boxes per run, default 1000]
 
-#include "acquisition_fixture.h"
-#include "db/database.h"
-#include "db/engine/plant.h"
-#include "db/query.h"
-#include "db/transaction.h"
-#include "schema/plant_schema.h"
+#include "acquisition_stages.h"
+#include "demo_plant.h"
 #include "statistics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace {
-
-void executa(const QString& sql) {
-    db::Query q;
-    q.SetSQL(sql);
-    q.ExecSQL();
-}
 
 int contagem(const QString& sql) {
     db::Query q;
@@ -42,97 +29,21 @@ int contagem(const QString& sql) {
     return q.Fields(0).AsInteger();
 }
 
-// `quantidade` new pre-labels of the product on line 1, from `primeira` on.
-void preEtiquetas(db::Database& base, int primeira, int quantidade, int sequencialProduto) {
-    db::Transaction t(base);
-    db::Query q;
-    q.SetSQL(QStringLiteral("insert into korva_pcp.pre_etiqueta (id_pre_etiqueta, "
-                            "id_linha_producao, sequencial_produto, amostra, amostra_automatica, "
-                            "ultima_etiqueta_lote) values (:id, 1, :produto, 'N', 0, 0)"));
-    for (int i = 0; i < quantidade; ++i) {
-        q.ParamByName(QStringLiteral("id")).SetAsInteger(primeira + i);
-        q.ParamByName(QStringLiteral("produto")).SetAsInteger(sequencialProduto);
-        q.ExecSQL();
-    }
-    t.Commit();
-}
-
-struct Etapas {
-    std::vector<double> verificacao, lote, registro, log, total, etiqueta;
-};
-
-// Runs `trabalho` on a thread of its own, as the acquisition thread runs its turns, while the
-// main thread serves the label thread's synchronised calls.
-template <class Trabalho> void NumaThreadDeTrabalho(Trabalho trabalho) {
-    QEventLoop laco;
-    std::thread t([&] {
-        trabalho();
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    laco.exec();
-    t.join();
-}
-
-// The turn's success path step by step, as Turno runs it, timing each stage (milliseconds).
-void medeEtapas(AquisicaoDeTeste& aquisicao, const QStringList& leituras, Etapas& etapas) {
-    TThreadLeitura& t = aquisicao.Thread();
-    QElapsedTimer relogio;
-    for (const QString& leitura : leituras) {
-        aquisicao.Le(leitura);
-        t.LimpaLeitura();
-        t.FRetorno = t.LeituraEsteira();
-        relogio.start();
-        t.VerificaLeitura();
-        const qint64 a = relogio.nsecsElapsed();
-        if (t.vERRO.isEmpty())
-            t.SeparaLote();
-        const qint64 b = relogio.nsecsElapsed();
-        if (!t.vERRO.isEmpty()) {
-            std::fprintf(stderr, "leitura recusada: %s\n", qPrintable(t.vERRO));
-            std::exit(1);
-        }
-        t.RegistraCaixa();
-        const qint64 c = relogio.nsecsElapsed();
-        t.GravaLinhaSucesso();
-        const qint64 d = relogio.nsecsElapsed();
-        t.SolicitaEtiquetaDaCaixa();
-        const qint64 e = relogio.nsecsElapsed();
-        etapas.verificacao.push_back(double(a) / 1e6);
-        etapas.lote.push_back(double(b - a) / 1e6);
-        etapas.registro.push_back(double(c - b) / 1e6);
-        etapas.log.push_back(double(d - c) / 1e6);
-        etapas.total.push_back(double(d) / 1e6);
-        etapas.etiqueta.push_back(double(e - d) / 1e6);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int caixas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-    QTemporaryDir pasta;
-    sqlite3* handle = db::engine::openPlantFile(pasta.filePath(QStringLiteral("demo.db")),
-                                                QStringLiteral("KORVA"), true);
-    db::engine::Session& sessao = *db::engine::Session::of(handle);
-    db::engine::createPlantSchema(sessao);
-    db::engine::loadDemoPlant(sessao);
+    PlantaDemo planta;
+    planta.ParaMuitasCaixas();
     int resultado = 0;
     {
         db::Database base(QStringLiteral("Data_Base"));
-        base.AdoptHandle(handle);
-        // Orders large enough never to be concluded; destination 2 without sampling.
-        executa(QStringLiteral("update korva_pcp.item_tabela_pcp set quantidade_produzir = "
-                               "10000000 where id_item_tabela_pcp in (6001, 6010)"));
-        executa(QStringLiteral("update korva_pec.destino_abate set utiliza_coleta_lote = 0 where "
-                               "id_destino_abate = 2"));
+        base.AdoptHandle(planta.Handle());
         // The test workstation prints its labels to a file.
-        const QString arquivoEtiquetas = pasta.filePath(QStringLiteral("etiquetas.zpl"));
-        executa(QStringLiteral("update korva_pcp.parametro_balanca set estacao = 'ESTACAO-TESTE', "
-                               "porta_impressora_1 = '%1' where id_parametro_balanca = 1")
-                    .arg(arquivoEtiquetas));
-        preEtiquetas(base, 300000, 2 * caixas, 1001);
-        preEtiquetas(base, 400000, 2 * caixas, 1004);
+        EstacaoDeTeste(planta.Caminho(QStringLiteral("etiquetas.zpl")));
+        InserePreEtiquetas(base, 300000, 2 * caixas, 1001);
+        InserePreEtiquetas(base, 400000, 2 * caixas, 1004);
 
         std::printf("acquisition turn on the demo plant, line 1, %d boxes per run\n", caixas);
         struct Cenario {
@@ -167,7 +78,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < caixas; ++i)
                 leituras << TextoDeLeitura(c.produto, c.primeiraPreEtiqueta + caixas + i, c.kg);
             Etapas etapas;
-            NumaThreadDeTrabalho([&] { medeEtapas(aquisicao, leituras, etapas); });
+            NumaThreadDeTrabalho([&] { MedeEtapas(aquisicao, leituras, etapas); });
             std::printf("  per stage (ms):          mean     p99\n");
             std::printf("    checks and order  %9.2f %7.2f\n", media(etapas.verificacao),
                         percentil(etapas.verificacao, 0.99));
@@ -197,6 +108,5 @@ int main(int argc, char** argv) {
                                      .arg(c.produto == 1234 ? 1001 : 1004)));
         }
     }
-    db::engine::closePlantFile(handle);
     return resultado;
 }

@@ -11,17 +11,15 @@
 #include "console/readings_grid_model.h"
 #include "db/database.h"
 #include "db/datetime.h"
-#include "db/engine/plant.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "schema/plant_schema.h"
+#include "demo_plant.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
@@ -104,13 +102,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "erro: %s\n", qPrintable(m));
         std::exit(1);
     });
-    QTemporaryDir dir;
-    sqlite3* handle = db::engine::openPlantFile(dir.filePath(QStringLiteral("plant.db")),
-                                                QStringLiteral("KORVA"), true);
-    db::engine::createPlantSchema(*db::engine::Session::of(handle));
-    db::engine::loadDemoPlant(*db::engine::Session::of(handle));
+    PlantaDemo planta;
     db::Database base(QStringLiteral("Data_Base"));
-    base.AdoptHandle(handle);
+    base.AdoptHandle(planta.Handle());
     diaDeLeituras(base);
 
     auto* console = new TF_ProducaoAutomatizada;

@@ -5,17 +5,14 @@
 //
 //   bench_idle_cpu [--seconds N]      (default 20 seconds per kind of line)
 
-#include "db/engine/plant.h"
-#include "db/engine/session.h"
+#include "demo_plant.h"
 #include "modbus_server.h"
-#include "schema/plant_schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <memory>
@@ -84,28 +81,16 @@ int main(int argc, char** argv) {
     const Kind kinds[] = {{"torfresma", 1}, {"aplipack", 2}, {"asuan", 3}, {"serial", 4}};
     bool allMet = true;
     for (const Kind& kind : kinds) {
-        QTemporaryDir dir;
-        const QString db = dir.filePath(QStringLiteral("plant.db"));
+        PlantaDemo planta;
         const quint16 port = freePort();
-        {
-            sqlite3* handle = db::engine::openPlantFile(db, QStringLiteral("KORVA"), true);
-            db::engine::Session& s = *db::engine::Session::of(handle);
-            db::engine::createPlantSchema(s);
-            db::engine::loadDemoPlant(s);
-            s.exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = :p, "
-                                  "host_automatizacao = '127.0.0.1' WHERE id_linha_producao IN "
-                                  "(1, 2)"),
-                   {{QStringLiteral("p"), port}});
-            s.exec(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET plc_tag_server = :s"),
-                   {{QStringLiteral("s"), QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(port)}});
-            db::engine::closePlantFile(handle);
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ClientName"), QStringLiteral("DEMO-ESTACAO"));
-        env.insert(QStringLiteral("PRODUCAO_AUTOMATIZADA_CONFIG"),
-                   dir.filePath(QStringLiteral("instalacao.ini")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("PA_SERIAL_DEVICE_PREFIX"), dir.filePath(QStringLiteral("ttyS")));
+        planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = :p, "
+                                   "host_automatizacao = '127.0.0.1' WHERE id_linha_producao IN "
+                                   "(1, 2)"),
+                    {{QStringLiteral("p"), port}});
+        planta.Exec(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET plc_tag_server = :s"),
+                    {{QStringLiteral("s"), QStringLiteral("modbus-tcp://127.0.0.1:%1").arg(port)}});
+        planta.Fecha();
+        const QProcessEnvironment env = planta.AmbienteDoHost();
 
         // The line's equipment, idle, played here (this process is not measured): the supplier's
         // server listening, the PLC answering, the reader and the scale open; nothing is sent.
@@ -119,14 +104,15 @@ int main(int argc, char** argv) {
         } else if (qstrcmp(kind.name, "serial") == 0) {
             for (int i = 0; i < 2; ++i) {
                 devices.push_back(std::make_unique<Pty>());
-                QFile::link(devices.back()->device, dir.filePath(QStringLiteral("ttyS%1").arg(i)));
+                QFile::link(devices.back()->device,
+                            planta.Caminho(QStringLiteral("ttyS%1").arg(i)));
             }
         }
         QProcess host;
         host.setProcessEnvironment(env);
         host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         host.start(QStringLiteral(ERP_HOST),
-                   {QStringLiteral("--db"), db, QStringLiteral("--start"),
+                   {QStringLiteral("--db"), planta.Arquivo(), QStringLiteral("--start"),
                     QString::number(kind.line), QStringLiteral("--unattended")});
         if (!host.waitForStarted()) {
             std::printf("%-10s cannot start erp-host\n", kind.name);

@@ -6,20 +6,16 @@
 //
 // Run: build/bench/labels/bench_labels [labels per port, default 2000]
 
-#include "db/database.h"
 #include "db/datetime.h"
-#include "db/engine/plant.h"
-#include "db/query.h"
+#include "demo_plant.h"
 #include "label_printer_listener.h"
 #include "labels/label_thread.h"
 #include "labels/zpl_engine.h"
-#include "schema/plant_schema.h"
 #include "statistics.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -90,22 +86,17 @@ void mostra(const char* porta, const Medida& m) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int etiquetas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-    QTemporaryDir pasta;
-    sqlite3* handle = db::engine::openPlantFile(pasta.filePath(QStringLiteral("demo.db")),
-                                                QStringLiteral("KORVA"), true);
-    db::engine::Session& sessao = *db::engine::Session::of(handle);
-    db::engine::createPlantSchema(sessao);
-    db::engine::loadDemoPlant(sessao);
+    PlantaDemo planta;
     int resultado = 0;
     {
         db::Database base(QStringLiteral("Data_Base"));
-        base.AdoptHandle(handle);
+        base.AdoptHandle(planta.Handle());
         const QString sql = sqlDoLayout(1);
         std::printf("labels through the ZPL template engine, demo layout 1 at 203 dpi, %d labels "
                     "per port\n",
                     etiquetas);
 
-        const QString arquivo = pasta.filePath(QStringLiteral("etiquetas.zpl"));
+        const QString arquivo = planta.Caminho(QStringLiteral("etiquetas.zpl"));
         mostra("file port", mede(etiquetas, sql, [&](const TParametrosEtiquetaList& p) {
                    ImprimeEtiquetaZPL(p, arquivo, QString(), 1, QStringLiteral("1"));
                }));
@@ -124,6 +115,5 @@ int main(int argc, char** argv) {
         if (trabalhos.size() != etiquetas)
             resultado = 1;
     }
-    db::engine::closePlantFile(handle);
     return resultado;
 }
