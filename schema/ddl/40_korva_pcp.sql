@@ -577,6 +577,9 @@ CREATE TABLE korva_pcp.producao_automatica (
 );
 CREATE INDEX korva_pcp.ix_producao_automatica_pre ON korva_pcp.producao_automatica (id_pre_etiqueta);
 CREATE INDEX korva_pcp.ix_producao_automatica_data ON korva_pcp.producao_automatica (data_criacao);
+-- The console's grid reads the day's readings with TRUNC(data_criacao) = :day, which the index
+-- above cannot serve: without this one every refresh reads the whole log.
+CREATE INDEX korva_pcp.ix_producao_automatica_dia ON korva_pcp.producao_automatica (TRUNC(data_criacao));
 
 -- Second copies of box labels.
 CREATE TABLE korva_pcp.segunda_via (
