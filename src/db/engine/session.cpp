@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "../datetime.h"
+#include "fault_injection.h"
 #include "internal.h"
 #include "oracle_functions.h"
 #include "sequences.h"
@@ -481,6 +482,7 @@ int runBlock(Session& session, Session::Private& d, const Translation& tr, const
 }
 
 Rows Session::run(const QString& sql, const Binder& binder) {
+    maybeInjectFault(handle_, sql);
     if (d->schemaStale)
         refreshSchema();
     if (!d->keptValues.isEmpty() && sqlite3_get_autocommit(handle_))
