@@ -4,15 +4,16 @@
 //
 //   erp-host [--db FILE] [--language N] [--company N] [--modal] [--plugin FILE]
 //            [--screenshot FILE.png] [--quit-after SECONDS] [--clock-offset DAYS]
-//            [--start LINE] [--unattended]
+//            [--start LINE] [--restart] [--unattended]
 //
 // Without a display it runs offscreen and unattended. --screenshot writes a picture of the
 // console and --quit-after ends the run after that many seconds (both together: the picture is
 // taken just before the end). --start selects the line of that id_linha_producao and starts
-// automation as the operator would. --unattended writes every box the library shows to standard
-// error and answers it with its default button. SIGTERM and SIGINT end the run as --quit-after
-// does: the windows close (the acquisition thread ends and its ports close), LibExit runs, and
-// the exit status is 0.
+// automation as the operator would; --restart ticks the console's "restart automatically" box
+// first, so that a run that ends on an unexpected failure starts again. --unattended writes every
+// box the library shows to standard error and answers it with its default button. SIGTERM and
+// SIGINT end the run as --quit-after does: the windows close (the acquisition thread ends and its
+// ports close), LibExit runs, and the exit status is 0.
 
 #include "db/engine/plant.h"
 #include "schema/plant_schema.h"
@@ -157,8 +158,12 @@ int main(int argc, char** argv) {
         QStringLiteral("unattended"),
         QStringLiteral("Write every box to standard error and answer it with its default button "
                        "(implied without a display)."));
+    QCommandLineOption restartOption(
+        QStringLiteral("restart"),
+        QStringLiteral("Tick the console's \"restart automatically\" box (before --start)."));
     parser.addOptions({dbOption, languageOption, companyOption, modalOption, pluginOption,
-                       screenshotOption, quitOption, clockOption, startOption, unattendedOption});
+                       screenshotOption, quitOption, clockOption, startOption, restartOption,
+                       unattendedOption});
     parser.process(app);
 
     // Numbers are checked before anything is opened.
@@ -225,10 +230,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<OperadorAusente> operador;
     if (semTela || parser.isSet(unattendedOption))
         operador = std::make_unique<OperadorAusente>();
-    if (linhaInicial >= 0) {
+    const bool reinicia = parser.isSet(restartOption);
+    if (linhaInicial >= 0 || reinicia) {
         // Once the console is shown (also inside a modal console's own loop).
         QTimer::singleShot(0, &app, [&] {
-            if (!IniciaLinha(handle, int(linhaInicial))) {
+            if ((reinicia && !MarcaReinicio()) ||
+                (linhaInicial >= 0 && !IniciaLinha(handle, int(linhaInicial)))) {
                 status = 1;
                 encerra(status);
             }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -101,13 +102,34 @@ void OperadorAusente::Responde(QWidget* janela) {
         dialogo->reject();
 }
 
-bool IniciaLinha(sqlite3* handle, int linha) {
-    QTextStream err(stderr);
+namespace {
+
+QWidget* ConsoleAberto() {
     QWidget* console = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("F_ProducaoAutomatizada") && w->isVisible())
             console = w;
     }
+    return console;
+}
+
+} // namespace
+
+bool MarcaReinicio() {
+    QWidget* console = ConsoleAberto();
+    auto* caixa =
+        console ? console->findChild<QCheckBox*>(QStringLiteral("cbReiniciaThread")) : nullptr;
+    if (!caixa) {
+        QTextStream(stderr) << "erp-host: --restart: no console is open\n";
+        return false;
+    }
+    caixa->setChecked(true);
+    return true;
+}
+
+bool IniciaLinha(sqlite3* handle, int linha) {
+    QTextStream err(stderr);
+    QWidget* console = ConsoleAberto();
     if (!console) {
         err << "erp-host: --start: no console is open\n";
         return false;

@@ -24,6 +24,11 @@ private:
 // when the console or the line is not there.
 bool IniciaLinha(struct sqlite3* handle, int linha);
 
+// Ticks the console's "restart automatically" box (cbReiniciaThread), as the operator does, so
+// that a run that ends on an unexpected failure starts again. False with a message on standard
+// error when the console or the box is not there.
+bool MarcaReinicio();
+
 // SIGTERM and SIGINT run `encerra` on the main thread (the signal handler only writes to a
 // pipe that the event loop watches).
 void EncerraComSinais(std::function<void()> encerra);
