@@ -113,7 +113,9 @@ void encerra(int status) {
     QCoreApplication::exit(status);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int executa(int argc, char** argv, QLibrary& plugin) {
     const bool semTela =
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (semTela && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -200,7 +202,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QLibrary plugin(parser.value(pluginOption));
+    plugin.setFileName(parser.value(pluginOption));
     if (!plugin.load()) {
         err << "erp-host: " << plugin.errorString() << "\n";
         db::engine::closePlantFile(handle);
@@ -249,7 +251,18 @@ int main(int argc, char** argv) {
         app.exec();
     operador.reset();
     libExit();
-    plugin.unload();
     db::engine::closePlantFile(handle);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QLibrary plugin;
+    const int status = executa(argc, argv, plugin);
+    // Only once the application object is gone: libraries that came with the plug-in (Qt
+    // Network, through the error sound's Qt Multimedia) tie clean-ups of their own to its end.
+    if (plugin.isLoaded())
+        plugin.unload();
     return status;
 }
