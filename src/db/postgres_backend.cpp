@@ -85,13 +85,9 @@ QString numberParameters(const QString& sql, QStringList& names) {
     QString out;
     int copied = 0;
     for (int i = 0; i < tokens.size(); ++i) {
+        if (!engine::isStatementParameter(tokens, i))
+            continue;
         const engine::Token& t = tokens.at(i);
-        if (t.type != engine::Token::Param)
-            continue;
-        // :new.x / :old.x inside a trigger body are row references.
-        if ((t.text == QLatin1String("NEW") || t.text == QLatin1String("OLD")) &&
-            i + 1 < tokens.size() && tokens.at(i + 1).sym("."))
-            continue;
         qsizetype n = names.indexOf(t.text);
         if (n < 0) {
             names << t.text;
@@ -262,8 +258,8 @@ public:
         const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
         if (inTransaction)
             Exec("SAVEPOINT pa_statement");
-        Result r(PQexecParams(conn_, text.constData(), int(names.size()), types.data(), pointers.data(),
-                              lengths.data(), formats.data(), 0));
+        Result r(PQexecParams(conn_, text.constData(), int(names.size()), types.data(),
+                              pointers.data(), lengths.data(), formats.data(), 0));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const QString message = errorMessage(conn_, r.get());

@@ -340,13 +340,9 @@ void Query::RebuildParams() {
         return;
     }
     for (int i = 0; i < tokens.size(); ++i) {
+        if (!engine::isStatementParameter(tokens, i))
+            continue;
         const engine::Token& t = tokens.at(i);
-        if (t.type != engine::Token::Param)
-            continue;
-        // :new.x / :old.x inside a trigger body are row references, not parameters.
-        if ((t.text == QLatin1String("NEW") || t.text == QLatin1String("OLD")) &&
-            i + 1 < tokens.size() && tokens.at(i + 1).sym("."))
-            continue;
         bool known = false;
         for (const Param& p : std::as_const(rebuilt))
             known = known || p.Name().compare(t.text, Qt::CaseInsensitive) == 0;

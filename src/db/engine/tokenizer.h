@@ -23,6 +23,15 @@ struct Token {
 // Splits a statement into tokens. Throws DatabaseError on an unterminated literal or comment.
 QVector<Token> tokenize(const QString& sql);
 
+// Token i is a statement parameter: a Param that is not a row reference (:new.x / :old.x
+// inside a trigger body).
+inline bool isStatementParameter(const QVector<Token>& tokens, qsizetype i) {
+    const Token& t = tokens.at(i);
+    return t.type == Token::Param &&
+           !((t.text == QLatin1String("NEW") || t.text == QLatin1String("OLD")) &&
+             i + 1 < tokens.size() && tokens.at(i + 1).sym("."));
+}
+
 // Splits a script into statements: at each ';' outside literals and comments, except inside
 // BEGIN ... END blocks and CREATE TRIGGER bodies, which end with "END;". A line holding only
 // "/" also ends a statement. Empty statements are dropped.
