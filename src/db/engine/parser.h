@@ -31,8 +31,12 @@ const QSet<QString>& aggregateFunctions();
 const QSet<QString>& windowFunctions();
 const QHash<QString, const OracleFunction*>& dialectFunctions();
 
+// A quoted identifier; a double quote inside it (a column named after an expression holding
+// one) is doubled.
 inline QString quoteIdent(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 inline QString quoteString(const QString& text) {
