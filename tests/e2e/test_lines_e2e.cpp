@@ -83,10 +83,7 @@ void TestLinesE2E::initTestCase() {
 // is taken once; failures of its equipment and refused boxes are answered "400: ".
 void TestLinesE2E::torfresma() {
     Planta planta;
-    const quint16 porta = PortaLivre();
-    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
-                               "WHERE id_linha_producao = 1")
-                    .arg(porta));
+    const quint16 porta = planta.PortaTorfresma();
     planta.PortaImpressora(QStringLiteral("png:") + planta.Pasta() + QStringLiteral("/etiquetas"));
     auto host = planta.Host(1);
     const QString leituras = planta.Leituras("0000012340000100001R1x10%20800g\n"
@@ -329,10 +326,7 @@ QString ConfereLinha1(Planta& planta) {
 // the rest as used.
 void TestLinesE2E::stopAndRestartMidStream() {
     Planta planta;
-    const quint16 porta = PortaLivre();
-    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
-                               "WHERE id_linha_producao = 1")
-                    .arg(porta));
+    const quint16 porta = planta.PortaTorfresma();
     planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp0"));
     auto host = planta.Host(1);
     // The line's twelve pre-labels twice over.
@@ -362,10 +356,7 @@ void TestLinesE2E::stopAndRestartMidStream() {
 // reading is logged once, every pre-label registered once, box numbers and keys never collide.
 void TestLinesE2E::twoLinesOneDatabase() {
     Planta planta;
-    const quint16 portaTorfresma = PortaLivre(), portaAplipack = PortaLivre();
-    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
-                               "WHERE id_linha_producao = 1")
-                    .arg(portaTorfresma));
+    const quint16 portaTorfresma = planta.PortaTorfresma(), portaAplipack = PortaLivre();
     planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
                                "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
                     .arg(portaAplipack));

@@ -55,10 +55,7 @@ void TestFaultedSoak::torfresmaLine() {
     const int semente = NumeroDoAmbiente("PA_SOAK_SEED", 11);
 
     Planta planta;
-    const quint16 porta = PortaLivre();
-    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
-                               "WHERE id_linha_producao = 1")
-                    .arg(porta));
+    const quint16 porta = planta.PortaTorfresma();
     // Fifteen jobs, then refused for a moment.
     RefusingLabelPrinter impressora(15, std::chrono::milliseconds(400));
     planta.PortaImpressora(impressora.url());

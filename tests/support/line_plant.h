@@ -74,6 +74,14 @@ public:
     QString Arquivo() const { return banco.path(); }
     QString Pasta() const { return pasta.path(); }
     void Exec(const QString& sql) { banco.session().exec(sql); }
+    // The console of the "Torfresma" line 1 listens on a free loopback port; returns it.
+    quint16 PortaTorfresma() {
+        const quint16 porta = PortaLivre();
+        Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
+                            "WHERE id_linha_producao = 1")
+                 .arg(porta));
+        return porta;
+    }
     QVariant Valor(const QString& sql) { return banco.session().scalar(sql); }
     db::engine::Rows Select(const QString& sql) { return banco.session().select(sql); }
     // The log's messages of the line, oldest first, as "pre-label|message|string_plc".
