@@ -2,7 +2,10 @@
 
 #include "database_error.h"
 #include "datetime.h"
+#include "engine/postgres_text.h"
+#include "engine/stored_units.h"
 #include "engine/tokenizer.h"
+#include "engine/translator.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -69,6 +72,22 @@ QString errorMessage(PGconn* conn, const PGresult* r) {
         return QStringLiteral("ORA-01722: invalid number");
     if (state == QLatin1String("40P01"))
         return QStringLiteral("ORA-00060: deadlock detected while waiting for resource");
+    if (state == QLatin1String("42703")) {
+        // column "nada" does not exist: the name as the dialect spells it
+        const qsizetype open = text.indexOf(QLatin1Char('"'));
+        const qsizetype close = text.indexOf(QLatin1Char('"'), open + 1);
+        const QString name =
+            open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier")
+            .arg(name == name.toLower() ? name.toUpper() : name);
+    }
+    if (state == QLatin1String("21000"))
+        return QStringLiteral("ORA-01427: single-row subquery returns more than one row");
+    if (state == QLatin1String("55000") && text.startsWith(QLatin1String("currval")))
+        return QStringLiteral("ORA-08002: sequence is not yet defined in this session");
+    if (state == QLatin1String("22003"))
+        return QStringLiteral("ORA-01438: value larger than specified precision allowed for this "
+                              "column");
     if (state == QLatin1String("23503"))
         return QStringLiteral("ORA-02291: integrity constraint (%1.%2) violated - parent key not "
                               "found")
@@ -76,29 +95,6 @@ QString errorMessage(PGconn* conn, const PGresult* r) {
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
         return QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(text);
     return QStringLiteral("%1: %2").arg(state.isEmpty() ? QStringLiteral("ERROR") : state, text);
-}
-
-// The statement with its named parameters (":name", one number per name however often it
-// occurs) as the server's numbered ones, and the names in number order.
-QString numberParameters(const QString& sql, QStringList& names) {
-    const QVector<engine::Token> tokens = engine::tokenize(sql);
-    QString out;
-    int copied = 0;
-    for (int i = 0; i < tokens.size(); ++i) {
-        if (!engine::isStatementParameter(tokens, i))
-            continue;
-        const engine::Token& t = tokens.at(i);
-        qsizetype n = names.indexOf(t.text);
-        if (n < 0) {
-            names << t.text;
-            n = names.size() - 1;
-        }
-        out += QStringView(sql).mid(copied, t.pos - copied);
-        out += QLatin1Char('$') + QString::number(n + 1);
-        copied = t.pos + int(t.raw.size());
-    }
-    out += QStringView(sql).mid(copied);
-    return out;
 }
 
 // A value as the server's text form; false for Null. The empty text is Null, as on the plant's
@@ -233,63 +229,43 @@ public:
     }
 
     Kind ServerKind() const override { return Kind::PostgreSql; }
+
+    // Runs a statement of the plant dialect, translated for the server.
     Rows Run(const QString& sql, const Binder& binder) override {
-        QStringList names;
-        const QByteArray text = numberParameters(sql, names).toUtf8();
-        std::vector<QByteArray> values(size_t(names.size()));
-        std::vector<const char*> pointers(size_t(names.size()), nullptr);
-        std::vector<int> lengths(size_t(names.size()), 0), formats(size_t(names.size()), 0);
-        std::vector<Oid> types(size_t(names.size()), 0);
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            bool found = true;
-            const QVariant v = binder ? binder(names.at(i), &found) : QVariant();
-            if (!found)
-                throw DatabaseError(QStringLiteral("ORA-01008: not all variables bound"));
-            const size_t k = size_t(i);
-            types[k] = typeOfValue(v);
-            if (textOf(v, values[k])) {
-                pointers[k] = values[k].constData();
-                lengths[k] = int(values[k].size());
-                formats[k] = v.typeId() == QMetaType::QByteArray ? 1 : 0;
-            }
+        const std::shared_ptr<const engine::Translation> tr = Translation(sql);
+        switch (tr->kind) {
+        case engine::Translation::Query:
+        case engine::Translation::Dml:
+        case engine::Translation::Transaction:
+            return Execute(tr->sql, *tr, binder);
+        case engine::Translation::Ddl: {
+            Rows rows = Execute(tr->sql, *tr, binder);
+            SchemaChanged();
+            return rows;
         }
-        // Inside a transaction a failing statement undoes only itself, as on the plant's
-        // server: it runs under a savepoint of its own.
-        const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-        if (inTransaction)
-            Exec("SAVEPOINT pa_statement");
-        Result r(PQexecParams(conn_, text.constData(), int(names.size()), types.data(),
-                              pointers.data(), lengths.data(), formats.data(), 0));
-        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const QString message = errorMessage(conn_, r.get());
-            if (inTransaction)
-                Exec("ROLLBACK TO SAVEPOINT pa_statement; RELEASE SAVEPOINT pa_statement");
-            throw DatabaseError(message);
+        case engine::Translation::CreateSequence:
+            Execute(QStringLiteral("CREATE SEQUENCE %1 START WITH %2 INCREMENT BY %3")
+                        .arg(engine::postgresName(tr->sequence))
+                        .arg(tr->start)
+                        .arg(tr->increment),
+                    *tr, binder);
+            return {};
+        case engine::Translation::DropSequence:
+            Execute(QStringLiteral("DROP SEQUENCE %1").arg(engine::postgresName(tr->sequence)), *tr,
+                    binder);
+            return {};
+        case engine::Translation::SetRole:
+            // The server checks the role itself: a login that was not granted it is refused.
+            Execute(QStringLiteral("SET ROLE %1").arg(engine::postgresName(tr->role.toUpper())),
+                    *tr, binder);
+            return {};
+        case engine::Translation::Block: {
+            Rows rows;
+            rows.rowsAffected = RunBlock(*tr, binder);
+            return rows;
         }
-        if (inTransaction)
-            Exec("RELEASE SAVEPOINT pa_statement");
-        Rows rows;
-        rows.isQuery = status == PGRES_TUPLES_OK;
-        if (rows.isQuery) {
-            const int columns = PQnfields(r.get());
-            for (int c = 0; c < columns; ++c) {
-                rows.columns << QString::fromUtf8(PQfname(r.get(), c)).toUpper();
-                rows.types << typeOf(PQftype(r.get(), c));
-            }
-            const int count = PQntuples(r.get());
-            rows.rows.reserve(count);
-            for (int row = 0; row < count; ++row) {
-                QVariantList values;
-                values.reserve(columns);
-                for (int c = 0; c < columns; ++c)
-                    values << valueOf(r.get(), row, c);
-                rows.rows << values;
-            }
-        } else {
-            rows.rowsAffected = QByteArray(PQcmdTuples(r.get())).toInt();
         }
-        return rows;
+        throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
     }
 
     std::unique_ptr<BackendSavepoint> Begin(const QString& name) override;
@@ -305,8 +281,260 @@ public:
     PGconn* conn() const { return conn_; }
 
 private:
+    // A statement written for the server, with the values of the translation's parameters.
+    Rows Execute(const QString& sql, const engine::Translation& tr, const Binder& binder) {
+        const QByteArray text = sql.toUtf8();
+        const size_t count = size_t(tr.params.size());
+        std::vector<QByteArray> values(count);
+        std::vector<const char*> pointers(count, nullptr);
+        std::vector<int> lengths(count, 0), formats(count, 0);
+        std::vector<Oid> types(count, 0);
+        for (size_t k = 0; k < count; ++k) {
+            const QString& name = tr.params.at(qsizetype(k));
+            bool found = true;
+            const QVariant v = binder ? binder(name, &found) : QVariant();
+            if (!binder || !found)
+                throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
+            types[k] = typeOfValue(v);
+            if (textOf(v, values[k])) {
+                pointers[k] = values[k].constData();
+                lengths[k] = int(values[k].size());
+                formats[k] = v.typeId() == QMetaType::QByteArray ? 1 : 0;
+            }
+        }
+        // Inside a transaction a failing statement undoes only itself, as on the plant's
+        // server: it runs under a savepoint of its own.
+        const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+        if (inTransaction)
+            Exec("SAVEPOINT pa_statement");
+        // Definitions may be several commands (a trigger and its function), which only the
+        // simple protocol takes.
+        Result r(count == 0 && tr.kind == engine::Translation::Ddl
+                     ? PQexec(conn_, text.constData())
+                     : PQexecParams(conn_, text.constData(), int(count), types.data(),
+                                    pointers.data(), lengths.data(), formats.data(), 0));
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const QString message = errorMessage(conn_, r.get());
+            if (inTransaction)
+                Exec("ROLLBACK TO SAVEPOINT pa_statement; RELEASE SAVEPOINT pa_statement");
+            throw DatabaseError(message);
+        }
+        if (inTransaction)
+            Exec("RELEASE SAVEPOINT pa_statement");
+        Rows rows;
+        rows.isQuery = status == PGRES_TUPLES_OK;
+        if (rows.isQuery) {
+            const int columns = PQnfields(r.get());
+            for (int c = 0; c < columns; ++c) {
+                const QString name = QString::fromUtf8(PQfname(r.get(), c));
+                rows.columns << tr.headings.value(name, name);
+                rows.types << typeOf(PQftype(r.get(), c));
+            }
+            const int found = PQntuples(r.get());
+            rows.rows.reserve(found);
+            for (int row = 0; row < found; ++row) {
+                QVariantList line;
+                line.reserve(columns);
+                for (int c = 0; c < columns; ++c)
+                    line << valueOf(r.get(), row, c);
+                rows.rows << line;
+            }
+        } else {
+            rows.rowsAffected = QByteArray(PQcmdTuples(r.get())).toInt();
+        }
+        return rows;
+    }
+
+    // A block with the plant server's meaning (as the embedded engine runs it): outside a
+    // transaction of the program it runs in a transaction of its own, inside one in a
+    // savepoint; each statement is atomic; an error no handler takes undoes the block's work
+    // since its last COMMIT; an error the handler takes keeps the work before it.
+    int RunBlock(const engine::Translation& tr, const Binder& binder) {
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+            for (const QVector<engine::Translation::Step>* part : {&tr.steps, &tr.handlerSteps})
+                for (const engine::Translation::Step& step : *part)
+                    if (EndsTransaction(step))
+                        throw DatabaseError(QStringLiteral("%1 inside a block is not allowed "
+                                                           "while a transaction of the program "
+                                                           "is open")
+                                                .arg(step.name));
+        }
+        std::unique_ptr<BackendSavepoint> block = Begin(BlockName());
+        int changes = 0;
+        try {
+            changes = RunSteps(tr.steps, tr, binder, block);
+        } catch (...) {
+            if (!tr.hasHandler)
+                throw;
+            const std::exception_ptr failure = std::current_exception();
+            RunSteps(tr.handlerSteps, tr, binder, block);
+            if (tr.handlerReraises)
+                std::rethrow_exception(failure);
+        }
+        block->Release();
+        return changes;
+    }
+
+    static bool EndsTransaction(const engine::Translation::Step& step) {
+        return step.kind == engine::Translation::Step::Sql && step.sql.isEmpty();
+    }
+    QString BlockName() { return QStringLiteral("pa_block_%1").arg(++blocks_); }
+
+    int RunSteps(const QVector<engine::Translation::Step>& steps, const engine::Translation& tr,
+                 const Binder& binder, std::unique_ptr<BackendSavepoint>& block) {
+        int changes = 0;
+        for (const engine::Translation::Step& step : steps) {
+            if (EndsTransaction(step)) {
+                if (step.name == QLatin1String("COMMIT"))
+                    block->Release();
+                else
+                    block->Rollback();
+                block = Begin(BlockName());
+                continue;
+            }
+            switch (step.kind) {
+            case engine::Translation::Step::Sql:
+                changes += Execute(step.sql, tr, binder).rowsAffected;
+                break;
+            case engine::Translation::Step::Assign:
+                // A package variable is a setting of the session.
+                Execute(QStringLiteral("SELECT set_config('%1', (%2)::text, false)")
+                            .arg(engine::postgresPackageSetting(step.name), step.sql),
+                        tr, binder);
+                break;
+            case engine::Translation::Step::Call: {
+                const engine::StoredUnit* unit = units_.findUnit(step.name);
+                if (!unit)
+                    throw DatabaseError(
+                        QStringLiteral("PLS-00201: identifier '%1' must be declared")
+                            .arg(step.name));
+                const QString args = step.sql.isEmpty() ? QString() : step.sql.mid(7); // "SELECT "
+                Execute(
+                    QStringLiteral("SELECT %1(%2)").arg(engine::postgresUnitName(unit->name), args),
+                    tr, binder);
+                break;
+            }
+            }
+        }
+        return changes;
+    }
+
+    std::shared_ptr<const engine::Translation> Translation(const QString& sql) {
+        if (!translator_) {
+            LoadUnits();
+            translator_ = std::make_unique<engine::Translator>(
+                units_, LoadSchema(), engine::Translator::Target::Postgres);
+        } else if (schemaStale_) {
+            translator_->setSchema(LoadSchema());
+        }
+        schemaStale_ = false;
+        if (const auto found = translations_.constFind(sql); found != translations_.constEnd())
+            return found.value();
+        auto tr = std::make_shared<const engine::Translation>(translator_->translate(sql));
+        if (translations_.size() > 1000)
+            translations_.clear();
+        translations_.insert(sql, tr);
+        return tr;
+    }
+    void SchemaChanged() {
+        schemaStale_ = true;
+        translations_.clear();
+    }
+
+    // Rows of a catalogue query of our own (no parameters).
+    Rows Catalogue(const char* sql) {
+        static const engine::Translation none;
+        return Execute(QString::fromLatin1(sql), none, {});
+    }
+
+    // What the translator needs to know of the server's tables: the plant's schemas and the
+    // public one, each column's kind and declared size.
+    engine::SchemaInfo LoadSchema() {
+        const Rows rows = Catalogue(
+            "SELECT table_schema, table_name, column_name, data_type, character_maximum_length, "
+            "numeric_precision, numeric_scale FROM information_schema.columns WHERE table_schema "
+            "IN ('public', 'korva', 'korva_fis', 'korva_mat', 'korva_pcp', 'korva_pec', "
+            "'korva_ven') ORDER BY table_schema, table_name, ordinal_position");
+        engine::SchemaInfo info;
+        QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1
+        for (const QVariantList& row : rows.rows) {
+            const QString schema = row.at(0).toString();
+            const QString table =
+                schema == QLatin1String("public")
+                    ? row.at(1).toString().toUpper()
+                    : engine::Translator::storedName(schema, row.at(1).toString());
+            const QString column = row.at(2).toString().toUpper();
+            const QString type = row.at(3).toString();
+            engine::ColumnKind kind = engine::ColumnKind::Other;
+            QString declared = QStringLiteral("VARCHAR2");
+            if (type == QLatin1String("numeric") || type.contains(QLatin1String("int")) ||
+                type == QLatin1String("double precision") || type == QLatin1String("real")) {
+                kind = engine::ColumnKind::Number;
+                declared = row.at(5).isNull() ? QStringLiteral("NUMBER")
+                                              : QStringLiteral("NUMBER(%1,%2)")
+                                                    .arg(row.at(5).toLongLong())
+                                                    .arg(row.at(6).toLongLong());
+            } else if (type.startsWith(QLatin1String("timestamp")) ||
+                       type == QLatin1String("date")) {
+                kind = engine::ColumnKind::Date;
+                declared = QStringLiteral("DATE");
+            } else if (!row.at(4).isNull()) {
+                declared = QStringLiteral("VARCHAR2(%1)").arg(row.at(4).toLongLong());
+            }
+            info.tables.insert(table);
+            info.columnNames.insert(column);
+            info.columns[table].append(engine::ColumnInfo::declared(column, kind, declared));
+            auto it = kindEverywhere.find(column);
+            if (it == kindEverywhere.end())
+                kindEverywhere.insert(column, int(kind));
+            else if (*it != int(kind))
+                *it = -1;
+        }
+        for (auto it = kindEverywhere.constBegin(); it != kindEverywhere.constEnd(); ++it) {
+            if (it.value() == int(engine::ColumnKind::Date))
+                info.dateColumns.insert(it.key());
+            else if (it.value() == int(engine::ColumnKind::Number))
+                info.numberColumns.insert(it.key());
+        }
+        return info;
+    }
+
+    // The stored units on the server, as their catalogue in the support schema lists them.
+    void LoadUnits() {
+        units_ = engine::UnitRegistry();
+        if (Catalogue("SELECT to_regclass('pa_dialect.unit_catalogue')").value(0, 0).isNull())
+            return;
+        for (const QVariantList& row :
+             Catalogue("SELECT name, is_function, min_args, max_args, numeric_result FROM "
+                       "pa_dialect.unit_catalogue")
+                 .rows) {
+            engine::StoredUnit unit;
+            unit.name = row.at(0).toString();
+            unit.isFunction = row.at(1).toLongLong() != 0;
+            unit.minArgs = int(row.at(2).toLongLong());
+            unit.maxArgs = int(row.at(3).toLongLong());
+            unit.result = row.at(4).toLongLong() != 0 ? engine::StoredUnit::Result::Number
+                                                      : engine::StoredUnit::Result::Other;
+            units_.add(std::move(unit));
+        }
+        for (const QVariantList& row : Catalogue("SELECT name, initial, is_number FROM "
+                                                 "pa_dialect.package_variable_catalogue")
+                                           .rows) {
+            QVariant initial = row.at(1);
+            if (row.at(2).toLongLong() != 0)
+                initial = initial.isNull() ? QVariant(qint64(0)) : QVariant(initial.toDouble());
+            units_.addVariable({row.at(0).toString(), initial});
+        }
+    }
+
     PGconn* conn_;
     bool owned_;
+    engine::UnitRegistry units_;
+    std::unique_ptr<engine::Translator> translator_;
+    bool schemaStale_ = true;
+    QHash<QString, std::shared_ptr<const engine::Translation>> translations_;
+    int blocks_ = 0;
 };
 
 class PostgresSavepoint final : public BackendSavepoint {

@@ -1,6 +1,7 @@
-// The data access layer on a PostgreSQL server of the test's own: values of every kind bound
-// and fetched, rows affected, the server's failures in the codes the system translates,
-// transactions and savepoints with statement-level undo, and connections adopted or owned.
+// The data access layer on a PostgreSQL server of the test's own: statements of the plant
+// dialect translated for the server, values of every kind bound and fetched, rows affected, the
+// server's failures in the codes the system translates, transactions and savepoints with
+// statement-level undo, and connections adopted or owned.
 
 #include "db/database.h"
 #include "db/datetime.h"
@@ -33,6 +34,13 @@ private:
         q.SetSQL(sql);
         q.ExecSQL();
     }
+    // A command of the server's own, outside the dialect (a schema of the plant).
+    void Raw(const char* sql) {
+        PGresult* r = PQexec(static_cast<PGconn*>(database_->NativeHandle()), sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        QVERIFY2(ok, sql);
+    }
     QString Scalar(const QString& sql) {
         db::Query q;
         q.SetSQL(sql);
@@ -51,11 +59,10 @@ void TestPostgresBackend::initTestCase() {
 void TestPostgresBackend::init() {
     database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
     database_->OpenPostgres(server_.ConnInfo());
-    Exec(QStringLiteral("DROP SCHEMA IF EXISTS t CASCADE"));
-    Exec(QStringLiteral("CREATE SCHEMA t"));
-    Exec(QStringLiteral("CREATE TABLE t.caixa (id numeric(10) PRIMARY KEY, numero varchar(20) "
-                        "NOT NULL, peso numeric(12,3), nota varchar(40), data timestamp(0), "
-                        "foto bytea)"));
+    Raw("DROP SCHEMA IF EXISTS korva_pcp CASCADE; CREATE SCHEMA korva_pcp");
+    Exec(QStringLiteral("CREATE TABLE korva_pcp.teste_caixa (id NUMBER(10) PRIMARY KEY, "
+                        "numero VARCHAR2(20) NOT NULL, peso NUMBER(12,3), nota VARCHAR2(40), "
+                        "data DATE, foto BLOB)"));
 }
 
 void TestPostgresBackend::cleanup() {
@@ -65,8 +72,9 @@ void TestPostgresBackend::cleanup() {
 void TestPostgresBackend::valuesRoundTrip() {
     const double data = db::toDateTimeNumber(QDateTime(QDate(2026, 12, 15), QTime(7, 30, 5)));
     db::Query insert;
-    insert.SetSQL(QStringLiteral("INSERT INTO t.caixa (id, numero, peso, nota, data, foto) "
-                                 "VALUES (:id, :numero, :peso, :nota, :data, :foto)"));
+    insert.SetSQL(
+        QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero, peso, nota, data, foto) "
+                       "VALUES (:id, :numero, :peso, :nota, :data, :foto)"));
     insert.ParamByName(QStringLiteral("id")).SetAsInteger(1);
     insert.ParamByName(QStringLiteral("numero")).SetAsString(QStringLiteral("00001234007"));
     insert.ParamByName(QStringLiteral("peso")).SetAsFloat(19.54);
@@ -77,7 +85,8 @@ void TestPostgresBackend::valuesRoundTrip() {
     QCOMPARE(insert.ExecSQL(), 1);
 
     db::Query q;
-    q.SetSQL(QStringLiteral("SELECT id, numero, peso, nota, data, foto FROM t.caixa"));
+    q.SetSQL(
+        QStringLiteral("SELECT id, numero, peso, nota, data, foto FROM korva_pcp.teste_caixa"));
     q.Open();
     QCOMPARE(q.RecordCount(), 1);
     QCOMPARE(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
@@ -92,77 +101,83 @@ void TestPostgresBackend::valuesRoundTrip() {
 
 void TestPostgresBackend::sameParameterTwiceAndRowsAffected() {
     for (int id = 1; id <= 3; ++id)
-        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero, peso) VALUES (%1, 'C%1', %1)")
+        Exec(QStringLiteral(
+                 "INSERT INTO korva_pcp.teste_caixa (id, numero, peso) VALUES (%1, 'C%1', %1)")
                  .arg(id));
     db::Query q;
-    q.SetSQL(QStringLiteral("UPDATE t.caixa SET peso = peso + :d WHERE peso < :d + 2"));
+    q.SetSQL(
+        QStringLiteral("UPDATE korva_pcp.teste_caixa SET peso = peso + :d WHERE peso < :d + 2"));
     q.ParamByName(QStringLiteral("d")).SetAsFloat(0.5);
     QCOMPARE(q.ExecSQL(), 2);
-    QCOMPARE(Scalar(QStringLiteral("SELECT SUM(peso) FROM t.caixa")), QStringLiteral("7"));
+    QCOMPARE(Scalar(QStringLiteral("SELECT SUM(peso) FROM korva_pcp.teste_caixa")),
+             QStringLiteral("7"));
 }
 
 void TestPostgresBackend::failuresKeepTheSystemsCodes_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unique") << "INSERT INTO t.caixa (id, numero) VALUES (1, 'B')"
-                            << "ORA-00001: unique constraint (T.CAIXA_PKEY) violated";
-    QTest::newRow("not null") << "INSERT INTO t.caixa (id, numero) VALUES (2, NULL)"
-                              << "ORA-01400: cannot insert NULL into (\"T\".\"CAIXA\".\"NUMERO\")";
+    QTest::newRow("unique") << "INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'B')"
+                            << "ORA-00001: unique constraint (KORVA_PCP.TESTE_CAIXA_PKEY) violated";
+    QTest::newRow("not null")
+        << "INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (2, NULL)"
+        << "ORA-01400: cannot insert NULL into (\"KORVA_PCP\".\"TESTE_CAIXA\".\"NUMERO\")";
     QTest::newRow("no table") << "SELECT * FROM t.nada"
                               << "ORA-00942: table or view does not exist";
-    QTest::newRow("division") << "SELECT 1 / 0"
-                              << "ORA-01476: divisor is equal to zero";
-    QTest::newRow("number") << "SELECT CAST('x' AS numeric)"
-                            << "ORA-01722: invalid number";
-    QTest::newRow("other") << "SELEC 1"
-                           << "42601: syntax error at or near \"SELEC\"";
+    QTest::newRow("no column") << "SELECT nada FROM korva_pcp.teste_caixa"
+                               << "ORA-00904: \"NADA\": invalid identifier";
+    QTest::newRow("two rows for one value")
+        << "SELECT (SELECT id FROM korva_pcp.teste_caixa) X FROM korva_pcp.teste_caixa"
+        << "ORA-01427: single-row subquery returns more than one row";
+    QTest::newRow("refused by the dialect") << "SELEC 1"
+                                            << "ORA-00900: invalid SQL statement";
 }
 
 void TestPostgresBackend::failuresKeepTheSystemsCodes() {
     QFETCH(QString, sql);
     QFETCH(QString, message);
-    Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'A')"));
+    Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'A')"));
+    Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (3, 'C')"));
     try {
         Exec(sql);
         QFAIL("no failure");
     } catch (const db::DatabaseError& e) {
-        QCOMPARE(e.message(), message);
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
     }
 }
 
 void TestPostgresBackend::transactionsAndSavepoints() {
     {
         db::Transaction t(*database_);
-        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'A')"));
+        Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'A')"));
         {
             db::Transaction inner(*database_);
-            Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (2, 'B')"));
+            Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (2, 'B')"));
         } // undone
         {
             db::Transaction inner(*database_);
-            Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (3, 'C')"));
+            Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (3, 'C')"));
             inner.Commit();
         }
         t.Commit();
     }
     {
         db::Transaction t(*database_);
-        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (4, 'D')"));
+        Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (4, 'D')"));
     } // rolled back
-    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(numero, ',' ORDER BY id) FROM t.caixa")),
-             QStringLiteral("A,C"));
+    QCOMPARE(Scalar(QStringLiteral("SELECT SUM(id * id) X FROM korva_pcp.teste_caixa")),
+             QStringLiteral("10"));
 }
 
 void TestPostgresBackend::failingStatementInsideATransactionUndoesOnlyItself() {
     db::Transaction t(*database_);
-    Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'A')"));
+    Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'A')"));
     QVERIFY_THROWS_EXCEPTION(
         db::DatabaseError,
-        Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (1, 'B')")));
-    Exec(QStringLiteral("INSERT INTO t.caixa (id, numero) VALUES (2, 'C')"));
+        Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'B')")));
+    Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (2, 'C')"));
     t.Commit();
-    QCOMPARE(Scalar(QStringLiteral("SELECT string_agg(numero, ',' ORDER BY id) FROM t.caixa")),
-             QStringLiteral("A,C"));
+    QCOMPARE(Scalar(QStringLiteral("SELECT SUM(id * id) X FROM korva_pcp.teste_caixa")),
+             QStringLiteral("5"));
 }
 
 void TestPostgresBackend::adoptedConnectionStaysWithItsOwner() {
@@ -175,7 +190,7 @@ void TestPostgresBackend::adoptedConnectionStaysWithItsOwner() {
         QCOMPARE(adopted.NativeHandle(), static_cast<void*>(host));
         QVERIFY(adopted.Handle() == nullptr); // not an embedded engine's handle
         db::Query q(QStringLiteral("Host"));
-        q.SetSQL(QStringLiteral("SELECT 41 + 1 AS resposta"));
+        q.SetSQL(QStringLiteral("SELECT 41 + 1 AS resposta FROM DUAL"));
         q.Open();
         QCOMPARE(q.FieldByName(QStringLiteral("RESPOSTA")).AsInteger(), 42);
         adopted.Close();

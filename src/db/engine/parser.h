@@ -47,8 +47,9 @@ inline QString quoteString(const QString& text) {
 
 class Parser {
 public:
-    Parser(const QVector<Token>& tokens, const UnitRegistry& units, const SchemaInfo& schema)
-        : t_(tokens), units_(units), schema_(schema) {}
+    Parser(const QVector<Token>& tokens, const UnitRegistry& units, const SchemaInfo& schema,
+           bool postgres = false)
+        : t_(tokens), units_(units), schema_(schema), pg_(postgres) {}
 
     Translation statement();
 
@@ -168,6 +169,10 @@ private:
         fail(QStringLiteral("ORA-00903: invalid table name: %1").arg(joined(parts)));
     }
     QString tableName() { return quoteIdent(objectName(dottedName())); }
+    // The PostgreSQL server names every subquery of a FROM clause; the dialect needs not.
+    QString subqueryAlias() {
+        return pg_ ? QStringLiteral(" AS \"ORA_SUBQUERY_%1\"").arg(++subqueries_) : QString();
+    }
 
     // --- statements -------------------------------------------------------------------------
     Translation query(bool topLevel);
@@ -197,6 +202,10 @@ private:
     Translation createIndex();
     Translation createView(bool orReplace);
     Translation createTrigger(bool orReplace);
+    Translation postgresTrigger(const QString& storedName, const QString& timing,
+                                const QString& event, const QString& table, const QString& when,
+                                const QStringList& body, const QStringList& assignments,
+                                bool orReplace);
     Translation drop();
     Translation block();
     bool blockSteps(QVector<Translation::Step>& steps, bool mainPart);
@@ -271,12 +280,15 @@ private:
     }
     Expr caseExpr();
     QString overClause();
-    static Expr finish(Expr e) {
+    Expr finish(Expr e) const {
         if (!e.concatArgs.isEmpty()) {
             // The engine takes at most 127 arguments in a call: long chains are concatenated in
             // groups, and the groups concatenated in turn.
             constexpr qsizetype kGroup = 100;
             QStringList args = std::move(e.concatArgs);
+            if (pg_) // the server's functions take texts: each part as the dialect writes it
+                for (QString& arg : args)
+                    arg = QStringLiteral("ORA_TEXT(") + arg + QLatin1Char(')');
             while (args.size() > kGroup) {
                 QStringList groups;
                 for (qsizetype i = 0; i < args.size(); i += kGroup)
@@ -307,6 +319,8 @@ private:
     int p_ = 0;
     const UnitRegistry& units_;
     const SchemaInfo& schema_;
+    bool pg_ = false;    // writing for a PostgreSQL server (postgres_text.h)
+    int subqueries_ = 0; // aliases given to the server's unnamed subqueries
     QStringList params_;
     bool inTrigger_ = false;
     QHash<QString, Expr> assignedNew_; // :NEW.column := value, in the trigger being read

@@ -2,6 +2,7 @@
 
 #include "../database_error.h"
 #include "parser.h"
+#include "postgres_text.h"
 #include "server_errors.h"
 
 #include <algorithm>
@@ -177,7 +178,8 @@ QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
         const Expr n = additive();
         if (!acceptWord("ROWS"))
             expectWord("ROW");
-        sql += QStringLiteral(" LIMIT -1 OFFSET ") + finish(n).sql;
+        sql += (pg_ ? QStringLiteral(" LIMIT ALL OFFSET ") : QStringLiteral(" LIMIT -1 OFFSET ")) +
+               finish(n).sql;
     }
     if (acceptWord("FETCH")) {
         if (!acceptWord("FIRST"))
@@ -187,9 +189,10 @@ QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
             expectWord("ROW");
         expectWord("ONLY");
         const QString limit = QStringLiteral(" LIMIT ") + finish(n).sql;
-        const int offset = sql.lastIndexOf(QLatin1String(" LIMIT -1 OFFSET "));
+        const QLatin1String noLimit(pg_ ? " LIMIT ALL OFFSET " : " LIMIT -1 OFFSET ");
+        const int offset = sql.lastIndexOf(noLimit);
         if (offset >= 0)
-            sql.replace(offset, 9, limit);
+            sql.replace(offset, noLimit.size() - 8, limit);
         else
             sql += limit;
     }
@@ -207,7 +210,8 @@ QString Parser::queryText(bool topLevel, QVector<bool>* dates, bool scalar) {
         else if (!acceptWord("NOWAIT") && acceptWord("SKIP"))
             expectWord("LOCKED");
     }
-    if (scalar && !compound && !limited && first.plain && first.itemCount == 1 &&
+    // (The PostgreSQL server refuses a second row itself.)
+    if (!pg_ && scalar && !compound && !limited && first.plain && first.itemCount == 1 &&
         !first.firstExpr.isEmpty() && !sql.startsWith(QLatin1String("WITH "))) {
         // A subquery used as a value must find at most one row: the plant server refuses a
         // second one instead of taking either.
@@ -226,7 +230,7 @@ Parser::Term Parser::queryTerm(bool topLevel, QVector<bool>* dates) {
         const QString inner = queryText(false, dates);
         expectSym(")");
         // The engine takes no parentheses around the members of a compound query.
-        term.sql = QStringLiteral("SELECT * FROM (") + inner + QLatin1Char(')');
+        term.sql = QStringLiteral("SELECT * FROM (") + inner + QLatin1Char(')') + subqueryAlias();
         return term;
     }
     Q_UNUSED(topLevel);
@@ -404,6 +408,13 @@ QString Parser::tableFactor() {
     if (acceptSym("(")) {
         if (cur().word("SELECT") || cur().word("WITH")) {
             sql = QLatin1Char('(') + queryText(false, nullptr) + QLatin1Char(')');
+            expectSym(")");
+            acceptWord("AS");
+            if (!isAlias(cur()))
+                return sql + subqueryAlias();
+            sql += QStringLiteral(" AS ") + quoteIdent(cur().text);
+            advance();
+            return sql;
         } else {
             sql = QLatin1Char('(') + tableReference() + QLatin1Char(')');
         }
@@ -810,8 +821,8 @@ ColumnInfo ColumnInfo::declared(const QString& name, ColumnKind kind, const QStr
     return c;
 }
 
-Translator::Translator(const UnitRegistry& units, SchemaInfo schema)
-    : units_(units), schema_(std::move(schema)) {}
+Translator::Translator(const UnitRegistry& units, SchemaInfo schema, Target target)
+    : units_(units), schema_(std::move(schema)), target_(target) {}
 
 const QStringList& Translator::schemas() {
     static const QStringList names = {QStringLiteral("KORVA"),     QStringLiteral("KORVA_FIS"),
@@ -832,8 +843,16 @@ QString Translator::unitFunctionName(const QString& unitName) {
 
 Translation Translator::translate(const QString& statement) const {
     const QVector<Token> tokens = tokenize(statement);
-    dialect::Parser parser(tokens, units_, schema_);
-    return parser.statement();
+    const bool postgres = target_ == Target::Postgres;
+    dialect::Parser parser(tokens, units_, schema_, postgres);
+    Translation tr = parser.statement();
+    if (postgres) {
+        tr.sql = postgresText(tr.sql, &tr.headings);
+        for (QVector<Translation::Step>* steps : {&tr.steps, &tr.handlerSteps})
+            for (Translation::Step& step : *steps)
+                step.sql = postgresText(step.sql, &tr.headings);
+    }
+    return tr;
 }
 
 } // namespace db::engine

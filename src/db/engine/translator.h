@@ -73,6 +73,9 @@ struct Translation {
     qint64 increment = 1;
     QString role;
     QString password;
+    // Written for a PostgreSQL server: the server's spelling of each name the translation
+    // changed, and the statement's (result columns take the statement's headings back).
+    QHash<QString, QString> headings;
 };
 
 // Translates the plant's Oracle dialect into the embedded engine's SQL. A statement it cannot
@@ -80,7 +83,11 @@ struct Translation {
 // guesses.
 class Translator {
 public:
-    Translator(const UnitRegistry& units, SchemaInfo schema);
+    // The server the translation is written for: the embedded engine, or a PostgreSQL server
+    // with the dialect's support schema (postgres_text.h).
+    enum class Target { Embedded, Postgres };
+
+    Translator(const UnitRegistry& units, SchemaInfo schema, Target target = Target::Embedded);
 
     Translation translate(const QString& statement) const;
 
@@ -97,6 +104,7 @@ public:
 private:
     const UnitRegistry& units_;
     SchemaInfo schema_;
+    Target target_;
 };
 
 } // namespace db::engine

@@ -102,6 +102,34 @@ void checkSizes(const QString& type, const QStringList& args) {
     }
 }
 
+// A declared type as the PostgreSQL server's: numbers are its decimal numbers, dates its
+// timestamps to the second, texts keep their length in characters.
+QString postgresType(const QString& declared) {
+    const qsizetype open = declared.indexOf(QLatin1Char('('));
+    const QString base = declared.left(open < 0 ? declared.size() : open);
+    const QString args = open < 0 ? QString() : declared.mid(open);
+    if (base == QLatin1String("NUMBER"))
+        return args.isEmpty() || args.startsWith(QLatin1String("(*"))
+                   ? QStringLiteral("NUMERIC") +
+                         QString(args)
+                             .replace(QLatin1String("(*,"), QLatin1String("(38,"))
+                             .remove(QLatin1String("(*)"))
+                   : QStringLiteral("NUMERIC") + args;
+    if (base == QLatin1String("FLOAT"))
+        return QStringLiteral("NUMERIC");
+    if (base == QLatin1String("INTEGER"))
+        return QStringLiteral("NUMERIC(38)");
+    if (base.contains(QLatin1String("VARCHAR")))
+        return QStringLiteral("VARCHAR") + args;
+    if (base == QLatin1String("CHAR") || base == QLatin1String("NCHAR"))
+        return QStringLiteral("CHAR") + args;
+    if (base == QLatin1String("DATE"))
+        return QStringLiteral("TIMESTAMP(0)");
+    if (base == QLatin1String("BLOB"))
+        return QStringLiteral("BYTEA");
+    return QStringLiteral("TEXT"); // CLOB, NCLOB
+}
+
 } // namespace
 
 // CREATE TABLE name (columns and constraints)
@@ -197,6 +225,8 @@ Translation Parser::createTable() {
             checkSizes(type, args);
             type += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
         }
+        if (pg_)
+            type = postgresType(type);
         QString def = column + QLatin1Char(' ') + type;
         for (;;) {
             if (acceptWord("DEFAULT")) {
@@ -244,7 +274,10 @@ Translation Parser::createIndex() {
     tr.kind = Translation::Ddl;
     const bool unique = acceptWord("UNIQUE");
     expectWord("INDEX");
-    const QString name = quoteIdent(objectName(dottedName()));
+    QString stored = objectName(dottedName());
+    if (pg_) // the server makes an index in its table's schema, named without it
+        stored = stored.mid(stored.indexOf(QLatin1String("__")) + 2);
+    const QString name = quoteIdent(stored);
     expectWord("ON");
     const QString table = tableName();
     expectSym("(");
@@ -280,7 +313,8 @@ Translation Parser::createView(bool orReplace) {
 Translation Parser::createTrigger(bool orReplace) {
     Translation tr;
     tr.kind = Translation::Ddl;
-    const QString name = quoteIdent(objectName(dottedName()));
+    const QString storedName = objectName(dottedName());
+    const QString name = quoteIdent(storedName);
     QString timing;
     if (acceptWord("BEFORE"))
         timing = QStringLiteral("BEFORE");
@@ -347,7 +381,9 @@ Translation Parser::createTrigger(bool orReplace) {
             expectSym(";");
             // The value as the column holds it: a later :NEW.column reads that.
             const QString stored = storedValue(storedTable, column, value);
-            assignments.append(quoteIdent(column) + QStringLiteral(" = ") + stored);
+            assignments.append(pg_ ? QStringLiteral("NEW.") + quoteIdent(column) +
+                                         QStringLiteral(" := ") + stored
+                                   : quoteIdent(column) + QStringLiteral(" = ") + stored);
             assignedNew_.insert(
                 column, {QLatin1Char('(') + stored + QLatin1Char(')'), value.type, {}, false});
             continue;
@@ -358,6 +394,9 @@ Translation Parser::createTrigger(bool orReplace) {
     expectWord("END");
     inTrigger_ = false;
     assignedNew_.clear();
+    if (pg_)
+        return postgresTrigger(storedName, timing, event, table, when, body, assignments,
+                               orReplace);
     const QString replaced =
         orReplace ? QStringLiteral("DROP TRIGGER IF EXISTS %1; ").arg(name) : QString();
     if (!assignments.isEmpty()) {
@@ -376,6 +415,40 @@ Translation Parser::createTrigger(bool orReplace) {
         body.append(QStringLiteral("SELECT 1"));
     tr.sql = replaced + QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 BEGIN %6; END")
                             .arg(name, timing, event, table, when, body.join(QStringLiteral("; ")));
+    return tr;
+}
+
+// A row trigger of the PostgreSQL server: a function of the trigger's name in its schema
+// runs the body (the :NEW assignments straight into the row) and the trigger, named without
+// its schema, calls it.
+Translation Parser::postgresTrigger(const QString& storedName, const QString& timing,
+                                    const QString& event, const QString& table, const QString& when,
+                                    const QStringList& body, const QStringList& assignments,
+                                    bool orReplace) {
+    Translation tr;
+    tr.kind = Translation::Ddl;
+    const QString function = quoteIdent(storedName);
+    const QString trigger = quoteIdent(storedName.mid(storedName.indexOf(QLatin1String("__")) + 2));
+    const QString row = timing == QLatin1String("AFTER")            ? QStringLiteral("NULL")
+                        : event.startsWith(QLatin1String("DELETE")) ? QStringLiteral("OLD")
+                                                                    : QStringLiteral("NEW");
+    QString statements;
+    for (const QString& statement : body + assignments)
+        statements += statement + QStringLiteral("; ");
+    // WHEN (new.column ...) names the row as the server does.
+    QString condition = when;
+    condition.replace(QLatin1String("\"NEW\"."), QLatin1String("NEW."))
+        .replace(QLatin1String("\"OLD\"."), QLatin1String("OLD."));
+    if (!condition.isEmpty())
+        condition = QStringLiteral(" WHEN (") + condition.mid(6) + QLatin1Char(')');
+    tr.sql =
+        QStringLiteral("CREATE %1FUNCTION %2() RETURNS trigger LANGUAGE plpgsql AS $pa$ "
+                       "BEGIN %3RETURN %4; END $pa$; ")
+            .arg(orReplace ? QStringLiteral("OR REPLACE ") : QString(), function, statements, row);
+    if (orReplace)
+        tr.sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; ").arg(trigger, table);
+    tr.sql += QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 EXECUTE FUNCTION %6()")
+                  .arg(trigger, timing, event, table, condition, function);
     return tr;
 }
 

@@ -215,7 +215,12 @@ Expr Parser::additive() {
                 type = Type::Date;
             else if (left.type == Type::Unknown || right.type == Type::Unknown)
                 type = Type::Unknown;
-            run += QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql;
+            if (pg_ && left.type == Type::Date && right.type == Type::Date &&
+                op == QLatin1String("-")) // the server's difference of two dates is no number
+                run = QStringLiteral("ORA_DATE_DIFF(") + run + QStringLiteral(", ") + right.sql +
+                      QLatin1Char(')');
+            else
+                run += QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql;
             left.type = type;
             left.columnRef = false;
             continue;
@@ -420,11 +425,17 @@ Expr Parser::nameOrCall() {
                     {},
                     false};
         }
-        if (units_.findVariable(full))
-            return {QStringLiteral("ORA_PKGVAR(") + quoteString(full) + QLatin1Char(')'),
-                    Type::Unknown,
-                    {},
-                    false};
+        if (const PackageVariable* variable = units_.findVariable(full)) {
+            // The server keeps a variable as a setting's text: a number is read back as one.
+            const bool number = pg_ && (variable->initial.typeId() == QMetaType::LongLong ||
+                                        variable->initial.typeId() == QMetaType::Double);
+            return {
+                (number ? QStringLiteral("ORA_PKGVAR_NUMBER(") : QStringLiteral("ORA_PKGVAR(")) +
+                    quoteString(full) + QLatin1Char(')'),
+                number ? Type::Number : Type::Unknown,
+                {},
+                false};
+        }
     }
     if (parts.size() == 1 && !parts.at(0).quoted) {
         if (const StoredUnit* unit = units_.findUnit(full)) {
