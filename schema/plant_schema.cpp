@@ -1,6 +1,14 @@
 #include "plant_schema.h"
 
+#include "db/database.h"
 #include "db/engine/plant.h"
+#include "db/engine/tokenizer.h"
+#include "db/postgres_scripts.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace db::engine {
 
@@ -10,6 +18,59 @@ void createPlantSchema(Session& session) {
 
 void loadDemoPlant(Session& session) {
     runScriptFolder(session, QStringLiteral(":/schema/seed"));
+}
+
+namespace {
+
+// The scripts of a resource folder, in name order, each with its file name.
+QVector<QPair<QString, QString>> scripts(const QString& folderPath) {
+    QVector<QPair<QString, QString>> found;
+    const QDir folder(folderPath);
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw DatabaseError(QStringLiteral("Cannot read the script %1").arg(name));
+        found.append({name, QString::fromUtf8(file.readAll())});
+    }
+    return found;
+}
+
+// Every statement of the dialect scripts of a folder, through the data access layer.
+void runDialectScripts(Database& database, const QString& folder) {
+    for (const auto& [name, script] : scripts(folder)) {
+        for (const QString& statement : splitScript(script)) {
+            try {
+                Query q(database.Name());
+                q.SetSQL(statement);
+                q.ExecSQL();
+            } catch (const DatabaseError& e) {
+                throw DatabaseError(e.message() + QStringLiteral("\nin %1: ").arg(name) +
+                                    statement.left(300));
+            }
+        }
+    }
+}
+
+} // namespace
+
+void createPlantSchema(Database& database) {
+    Transaction transaction(database);
+    InstallPostgresDialect(database);
+    runDialectScripts(database, QStringLiteral(":/schema/ddl"));
+    for (const auto& [name, script] : scripts(QStringLiteral(":/schema/postgres"))) {
+        try {
+            RunServerScript(database, script);
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(e.message() + QStringLiteral("\nin ") + name);
+        }
+    }
+    transaction.Commit();
+}
+
+void loadDemoPlant(Database& database) {
+    Transaction transaction(database);
+    runDialectScripts(database, QStringLiteral(":/schema/seed"));
+    transaction.Commit();
 }
 
 } // namespace db::engine

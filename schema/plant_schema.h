@@ -7,11 +7,21 @@
 
 #include "db/engine/session.h"
 
+namespace db {
+class Database;
+}
+
 namespace db::engine {
 
 // Creates the engine's own tables and the plant schema (schema/ddl) in an empty database.
 void createPlantSchema(Session& session);
 // Loads the demo plant (schema/seed) into a database with the schema.
 void loadDemoPlant(Session& session);
+
+// The same on a PostgreSQL server (a Database opened with OpenPostgres), in one transaction:
+// the dialect's support schema, the plant schema (schema/ddl, translated for the server) and
+// the stored units in the server's language (schema/postgres).
+void createPlantSchema(Database& database);
+void loadDemoPlant(Database& database);
 
 } // namespace db::engine

@@ -38,6 +38,10 @@ public:
     virtual Kind ServerKind() const = 0;
     // Runs one statement; a failure is a DatabaseError with the server's code and text.
     virtual Rows Run(const QString& sql, const Binder& binder) = 0;
+    // Runs a script in the server's own language, statements and definitions that the dialect
+    // does not express (the support schema of a PostgreSQL server, stored units in PL/pgSQL);
+    // on the embedded engine, a script of the dialect.
+    virtual void RunScript(const QString& script) = 0;
     // Begins a unit of work named `name` (unique among the open ones of the connection).
     virtual std::unique_ptr<BackendSavepoint> Begin(const QString& name) = 0;
     // The server's own connection handle (sqlite3* of the embedded engine, PGconn* of

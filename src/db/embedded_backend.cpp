@@ -32,6 +32,7 @@ public:
     Rows Run(const QString& sql, const Binder& binder) override {
         return session_.run(sql, binder);
     }
+    void RunScript(const QString& script) override { session_.runScript(script); }
     std::unique_ptr<BackendSavepoint> Begin(const QString& name) override {
         return std::make_unique<EmbeddedSavepoint>(session_, name);
     }

@@ -268,6 +268,16 @@ public:
         throw DatabaseError(QStringLiteral("ORA-00900: invalid SQL statement"));
     }
 
+    void RunScript(const QString& script) override {
+        const QByteArray text = script.toUtf8();
+        Result r(PQexec(conn_, text.constData()));
+        const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            throw DatabaseError(errorMessage(conn_, r.get()));
+        // The script may have made tables and units the translator must know.
+        translator_.reset();
+        SchemaChanged();
+    }
     std::unique_ptr<BackendSavepoint> Begin(const QString& name) override;
     void* NativeHandle() const override { return conn_; }
     bool Owned() const override { return owned_; }
@@ -422,6 +432,11 @@ private:
 
     std::shared_ptr<const engine::Translation> Translation(const QString& sql) {
         if (!translator_) {
+            // The support schema's operators (a date plus a number of days) are found by the
+            // session's search path.
+            Catalogue("SELECT set_config('search_path', current_setting('search_path') || ', "
+                      "pa_dialect', false) WHERE current_setting('search_path') NOT LIKE "
+                      "'%pa_dialect%'");
             LoadUnits();
             translator_ = std::make_unique<engine::Translator>(
                 units_, LoadSchema(), engine::Translator::Target::Postgres);
@@ -597,6 +612,10 @@ pg_conn* ConnectPostgres(const QString& conninfo) {
         throw DatabaseError(
             QStringLiteral("ORA-12541: cannot connect to the database server (%1)").arg(reason));
     }
+    // The server's notices (an object that did not exist for a DROP ... IF EXISTS) are not the
+    // system's business.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     // Dates cross as text in the server's ISO form, in the plant's local time.
     Result r(PQexec(conn, "SET datestyle = 'ISO, YMD'; SET client_encoding = 'UTF8'"));
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {

@@ -5,6 +5,7 @@
 
 #include "db/database.h"
 #include "db/datetime.h"
+#include "db/postgres_scripts.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "postgres_server.h"
@@ -59,7 +60,8 @@ void TestPostgresBackend::initTestCase() {
 void TestPostgresBackend::init() {
     database_ = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
     database_->OpenPostgres(server_.ConnInfo());
-    Raw("DROP SCHEMA IF EXISTS korva_pcp CASCADE; CREATE SCHEMA korva_pcp");
+    Raw("DROP SCHEMA IF EXISTS korva_pcp CASCADE");
+    db::InstallPostgresDialect(*database_);
     Exec(QStringLiteral("CREATE TABLE korva_pcp.teste_caixa (id NUMBER(10) PRIMARY KEY, "
                         "numero VARCHAR2(20) NOT NULL, peso NUMBER(12,3), nota VARCHAR2(40), "
                         "data DATE, foto BLOB)"));

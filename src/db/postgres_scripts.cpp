@@ -1,0 +1,32 @@
+#include "postgres_scripts.h"
+
+#include "connection.h"
+#include "database.h"
+
+#include <QDir>
+#include <QFile>
+#include <mutex>
+
+namespace db {
+
+void RunServerScript(Database& database, const QString& script) {
+    const std::shared_ptr<Connection> connection = database.GetConnection();
+    std::lock_guard lock(connection->mutex());
+    connection->backend().RunScript(script);
+}
+
+void InstallPostgresDialect(Database& database) {
+    const QDir folder(QStringLiteral(":/db/postgres"));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            throw DatabaseError(QStringLiteral("Cannot read the script %1").arg(name));
+        try {
+            RunServerScript(database, QString::fromUtf8(file.readAll()));
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(e.message() + QStringLiteral("\nin: ") + name);
+        }
+    }
+}
+
+} // namespace db
