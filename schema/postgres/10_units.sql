@@ -476,6 +476,10 @@ BEGIN
     IF e.coletiva = 1 THEN
         bruto := bruto + caixas * e.quantidade * e.peso_coletiva;
     END IF;
+    -- the decimal the caller's value stands for (15 significant digits), then 3 decimals
+    IF bruto <> 0 THEN
+        bruto := round(bruto, 14 - floor(log(abs(bruto)))::integer);
+    END IF;
     RETURN trim_scale(round(bruto, 3));
 END;
 $$;
