@@ -121,9 +121,9 @@ void Database::Open(const QString& path, const QString& user, const QString& pas
     Connect(EmbeddedBackend(handle, true, *session));
 }
 
-void Database::OpenPostgres(const QString& conninfo) {
+void Database::OpenPostgres(const QString& conninfo, const QString& user, const QString& password) {
     Close();
-    Connect(PostgresBackend(ConnectPostgres(conninfo), true));
+    Connect(PostgresBackend(ConnectPostgres(conninfo, user, password), true));
 }
 
 void Database::AdoptPostgres(pg_conn* connection) {

@@ -55,7 +55,9 @@ public:
     void Open(const QString& path, const QString& user, const QString& password);
     // Opens a connection of our own to a PostgreSQL server from a libpq connection string or
     // URI (the password from the string or ~/.pgpass), then runs the after-connect step.
-    void OpenPostgres(const QString& conninfo);
+    // A user and password given here (the installation settings') override the string's.
+    void OpenPostgres(const QString& conninfo, const QString& user = QString(),
+                      const QString& password = QString());
     void SetAfterConnect(std::function<void(Database&)> step);
 
     // Called by the first statement that finds the database without a connection; it is

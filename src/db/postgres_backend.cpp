@@ -606,8 +606,18 @@ std::unique_ptr<Backend> PostgresBackend(pg_conn* conn, bool owned) {
     return std::make_unique<Postgres>(conn, owned);
 }
 
-pg_conn* ConnectPostgres(const QString& conninfo) {
-    PGconn* conn = PQconnectdb(conninfo.toUtf8().constData());
+bool IsPostgresUri(const QString& name) {
+    return name.startsWith(QLatin1String("postgresql://")) ||
+           name.startsWith(QLatin1String("postgres://"));
+}
+
+pg_conn* ConnectPostgres(const QString& conninfo, const QString& user, const QString& password) {
+    // The string (or URI) is expanded first; the user and password that follow override it.
+    const QByteArray values[] = {conninfo.toUtf8(), user.toUtf8(), password.toUtf8()};
+    const char* keywords[] = {"dbname", "user", "password", nullptr};
+    const char* given[] = {values[0].constData(), user.isEmpty() ? nullptr : values[1].constData(),
+                           password.isEmpty() ? nullptr : values[2].constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, given, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         // libpq's message names the server, never the password.
         const QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();

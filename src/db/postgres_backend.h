@@ -21,6 +21,11 @@ std::unique_ptr<Backend> PostgresBackend(pg_conn* conn, bool owned);
 
 // Opens a connection of our own from a libpq connection string or URI (postgresql://...).
 // Passwords come from the string's own settings or ~/.pgpass and never reach a message.
-pg_conn* ConnectPostgres(const QString& conninfo);
+// A user and password given here override the string's.
+pg_conn* ConnectPostgres(const QString& conninfo, const QString& user = QString(),
+                         const QString& password = QString());
+
+// A database named by a PostgreSQL URI (postgresql://... or postgres://...) rather than a file.
+bool IsPostgresUri(const QString& name);
 
 } // namespace db

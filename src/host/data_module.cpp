@@ -2,6 +2,7 @@
 
 #include "common/app_error.h"
 #include "common/installation_settings.h"
+#include "db/postgres_backend.h"
 #include "db/query.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,10 @@ void TDataModule_Library::ConnectFromInstallationSettings(db::Database& database
     if (settings.serverName.isEmpty())
         throw AppError(tr("A conexão com o banco de dados não está configurada na instalação (%1).")
                            .arg(installationSettingsPath()));
-    database.Open(settings.serverName, settings.userName, settings.password);
+    if (db::IsPostgresUri(settings.serverName))
+        database.OpenPostgres(settings.serverName, settings.userName, settings.password);
+    else
+        database.Open(settings.serverName, settings.userName, settings.password);
 }
 
 void TDataModule_Library::Database1AfterConnect(db::Database& database) {

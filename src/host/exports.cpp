@@ -22,7 +22,7 @@ struct LoadTime {
 } // namespace
 
 PA_EXPORT void DBSync(void* /*ignored*/, void* hostHandle, void* /*ignored*/) {
-    guarded([hostHandle] { LibraryDBSync(static_cast<sqlite3*>(hostHandle)); });
+    guarded([hostHandle] { LibraryDBSync(hostHandle); });
 }
 
 PA_EXPORT void Ex_F_ProducaoAutomatizada(void* /*ignored*/, unsigned char modal) {

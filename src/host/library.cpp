@@ -1,12 +1,14 @@
 #include "library.h"
 
 #include "common/exception_guard.h"
+#include "common/installation_settings.h"
 #include "common/print_lock.h"
 #include "common/u_korva.h"
 #include "console/production_console.h"
 #include "data_module.h"
 #include "db/datetime.h"
 #include "db/format.h"
+#include "db/postgres_backend.h"
 #include "db/query.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/error_dialog.h"
@@ -94,7 +96,18 @@ QString LeParametrosSessao() {
     return text;
 }
 
-void LibraryDBSync(sqlite3* hostHandle) {
+namespace {
+// The host's session as the installation says it is: a server's connection or the embedded
+// engine's handle.
+void AdoptHostSession(db::Database& database, void* hostHandle) {
+    if (db::IsPostgresUri(connectionSettings().serverName))
+        database.AdoptPostgres(static_cast<pg_conn*>(hostHandle));
+    else
+        database.AdoptHandle(static_cast<sqlite3*>(hostHandle));
+}
+} // namespace
+
+void LibraryDBSync(void* hostHandle) {
     EnsureLibraryObjects();
     setExceptionHandler([](QObject* sender, const QString& message) {
         if (F_Erro)
@@ -102,11 +115,11 @@ void LibraryDBSync(sqlite3* hostHandle) {
     });
     db::Database& database = DataModule_Library->Database1;
     database.Close();
-    database.AdoptHandle(hostHandle);
+    AdoptHostSession(database, hostHandle);
     const QString parameters = LeParametrosSessao();
     database.Close();
     database.SetParams(parameters.isEmpty() ? QStringList() : parameters.split(QLatin1Char('\n')));
-    database.AdoptHandle(hostHandle);
+    AdoptHostSession(database, hostHandle);
     bool ok = false;
     int language = database.Param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
     if (!ok)

@@ -17,7 +17,9 @@ void EnsureLibraryObjects();
 
 // Adopts the host's session, reads its session parameters, hooks the exception handler and
 // sets the language.
-void LibraryDBSync(sqlite3* hostHandle);
+// The host's handle is a PostgreSQL connection (PGconn*) when the installation's plant
+// database is a server (conexao/servidor a postgresql:// URI), else an embedded engine's.
+void LibraryDBSync(void* hostHandle);
 // The session parameters: "name=value" lines of the "*BDE*" rows, which are then deleted.
 QString LeParametrosSessao();
 // Opens a new console, modally (after the clock check) or not.

@@ -1,10 +1,12 @@
 // The plant's SQL dialect on the embedded engine: every statement runs through the translator
-// and the engine exactly as the system's statements do.
+// and the engine exactly as the system's statements do. The table of statements runs on a
+// PostgreSQL server too, through the translator's output for it: the results must be the same.
 
 #include "db/datetime.h"
 #include "db/engine/rows_text.h"
 #include "db/engine/translator.h"
 #include "plant_fixture.h"
+#include "postgres_plant.h"
 
 #include <QtTest>
 
@@ -39,6 +41,8 @@ class TestDialect : public QObject {
 private slots:
     void statements_data();
     void statements();
+    void statementsOnPostgres_data() { statements_data(); }
+    void statementsOnPostgres();
     void quotedSystemTextsRunUnchanged();
     void sysdateIsServerTimeInSeconds();
     void sequences();
@@ -392,6 +396,22 @@ void TestDialect::statements() {
     QFETCH(QString, expected);
     PlantFixture plant;
     QCOMPARE(runAll(plant.session(), statements), expected);
+}
+
+void TestDialect::statementsOnPostgres() {
+    QFETCH(QStringList, statements);
+    QFETCH(QString, expected);
+    PostgresPlantFixture plant;
+    QString text;
+    for (const QString& statement : std::as_const(statements)) {
+        try {
+            text = rowsText(plant.run(statement));
+        } catch (const DatabaseError& e) {
+            text = QStringLiteral("ERROR: ") + e.message();
+            break;
+        }
+    }
+    QCOMPARE(text, expected);
 }
 
 void TestDialect::quotedSystemTextsRunUnchanged() {

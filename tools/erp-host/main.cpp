@@ -1,8 +1,10 @@
-// erp-host: plays the plant's ERP. Opens the embedded plant database (creating and seeding it
-// when missing), writes the session-parameter rows, loads the plug-in and calls its entry
-// points in the documented order: DBSync, Ex_F_ProducaoAutomatizada, LibExit.
+// erp-host: plays the plant's ERP. Opens the plant database, an embedded file or a PostgreSQL
+// server's database (creating and seeding it when it has no plant schema), writes the
+// session-parameter rows, loads the plug-in and calls its entry points in the documented order:
+// DBSync, Ex_F_ProducaoAutomatizada, LibExit.
 //
-//   erp-host [--db FILE] [--language N] [--company N] [--modal] [--plugin FILE]
+//   erp-host [--db FILE | --db postgresql://USER@HOST[:PORT]/DATABASE] [--language N] [--company N]
+//   [--modal] [--plugin FILE]
 //            [--screenshot FILE.png] [--quit-after SECONDS] [--clock-offset DAYS]
 //            [--start LINE] [--restart] [--unattended]
 //
@@ -14,8 +16,17 @@
 // box the library shows to standard error and answers it with its default button. SIGTERM and
 // SIGINT end the run as --quit-after does: the windows close (the acquisition thread ends and its
 // ports close), LibExit runs, and the exit status is 0.
+//
+// On a server the password comes from ~/.pgpass (or the file PGPASSFILE names), never from the
+// command line. The plug-in learns that the handle DBSync hands it is a server's connection from
+// the installation settings (conexao/servidor a postgresql:// URI): without a settings file of
+// its own (PRODUCAO_AUTOMATIZADA_CONFIG), erp-host gives it one that says so; --clock-offset is
+// the embedded engine's alone.
 
+#include "db/database.h"
 #include "db/engine/plant.h"
+#include "db/postgres_backend.h"
+#include "db/query.h"
 #include "schema/plant_schema.h"
 #include "unattended.h"
 
@@ -26,7 +37,9 @@
 #include <QLibrary>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -73,21 +86,66 @@ bool writeScreenshot(const QString& file) {
     return true;
 }
 
-void writeSessionRows(sqlite3* handle, int language, int company) {
-    db::engine::Session& session = *db::engine::Session::of(handle);
-    session.exec(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
-    const QString insert = QStringLiteral(
-        "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (:name, :value, :ordem)");
-    session.exec(insert, {{QStringLiteral("name"), QStringLiteral("*BDE*LANGUAGE")},
-                          {QStringLiteral("value"), QString::number(language)},
-                          {QStringLiteral("ordem"), 1}});
-    session.exec(insert, {{QStringLiteral("name"), QStringLiteral("*BDE*DEFAULT COMPANY")},
-                          {QStringLiteral("value"), QString::number(company)},
-                          {QStringLiteral("ordem"), 2}});
+void writeSessionRows(db::Database& database, int language, int company) {
+    db::Query q(database.Name());
+    q.SetSQL(QStringLiteral("delete korva.korva_session where name like '*BDE*%'"));
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral(
+        "INSERT INTO korva.korva_session (name, c_value, n_value) VALUES (:name, :value, :ordem)"));
+    const QString rows[][2] = {{QStringLiteral("*BDE*LANGUAGE"), QString::number(language)},
+                               {QStringLiteral("*BDE*DEFAULT COMPANY"), QString::number(company)}};
+    int ordem = 0;
+    for (const auto& [name, value] : rows) {
+        q.ParamByName(QStringLiteral("name")).SetAsString(name);
+        q.ParamByName(QStringLiteral("value")).SetAsString(value);
+        q.ParamByName(QStringLiteral("ordem")).SetAsInteger(++ordem);
+        q.ExecSQL();
+    }
     // The ERP's own session works for that company too.
-    session.exec(QStringLiteral(
-                     "BEGIN KORVA.SET_NLS_PARAMETERS; KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-                 {{QStringLiteral("empresa"), company}});
+    q.SetSQL(QStringLiteral(
+        "BEGIN KORVA.SET_NLS_PARAMETERS; KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
+    q.ParamByName(QStringLiteral("empresa")).SetAsInteger(company);
+    q.ExecSQL();
+}
+
+// A server's database that has no plant schema yet gets it, with the demo plant.
+void preparaServidor(db::Database& database) {
+    try {
+        db::Query q(database.Name());
+        q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.linha_producao"));
+        q.Open();
+        return;
+    } catch (const db::DatabaseError& e) {
+        if (!e.message().startsWith(QLatin1String("ORA-00942")))
+            throw;
+    }
+    db::engine::createPlantSchema(database);
+    db::engine::loadDemoPlant(database);
+}
+
+// The installation settings must tell the plug-in that its handle is a server's connection;
+// without a settings file of the caller's, erp-host makes one that names the server. False
+// (with the reason written) when the caller's file names another plant database.
+bool configuraServidor(const QString& uri, const QTemporaryDir& pasta) {
+    const QString proprio = qEnvironmentVariable("PRODUCAO_AUTOMATIZADA_CONFIG");
+    if (!proprio.isEmpty()) {
+        const QString servidor = QSettings(proprio, QSettings::IniFormat)
+                                     .value(QStringLiteral("conexao/servidor"))
+                                     .toString();
+        if (db::IsPostgresUri(servidor))
+            return true;
+        err << "erp-host: the installation settings " << proprio
+            << " do not name a PostgreSQL server (conexao/servidor), so the plug-in would not "
+               "know the handle it is given\n";
+        return false;
+    }
+    const QString arquivo = pasta.filePath(QStringLiteral("instalacao.ini"));
+    {
+        QSettings settings(arquivo, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("conexao/servidor"), uri);
+    }
+    qputenv("PRODUCAO_AUTOMATIZADA_CONFIG", arquivo.toLocal8Bit());
+    return true;
 }
 
 // The number of an option, or an error naming it when it is no number or out of [low, high].
@@ -183,21 +241,43 @@ int executa(int argc, char** argv, QLibrary& plugin) {
         return 2;
 
     const QString dbPath = parser.value(dbOption);
+    const bool servidor = db::IsPostgresUri(dbPath);
+    if (servidor && (dbPath.contains(QLatin1String("password="), Qt::CaseInsensitive) ||
+                     dbPath.section(QLatin1Char('@'), 0, 0).count(QLatin1Char(':')) > 1)) {
+        err << "erp-host: --db: the password never goes on the command line; keep it in "
+               "~/.pgpass (or the file PGPASSFILE names)\n";
+        return 2;
+    }
+    if (servidor && parser.isSet(clockOption)) {
+        err << "erp-host: --clock-offset moves the embedded engine's clock only\n";
+        return 2;
+    }
+    QTemporaryDir configuracao;
+    if (servidor && !configuraServidor(dbPath, configuracao))
+        return 2;
+    db::Database hostDatabase(QStringLiteral("ErpHost"));
     sqlite3* handle = nullptr;
     try {
-        const bool create = !QFileInfo::exists(dbPath);
-        if (create)
-            QDir().mkpath(QFileInfo(dbPath).absolutePath());
-        handle = db::engine::openPlantFile(dbPath, QStringLiteral("KORVA"), create);
-        if (create) {
-            db::engine::createPlantSchema(*db::engine::Session::of(handle));
-            db::engine::loadDemoPlant(*db::engine::Session::of(handle));
+        if (servidor) {
+            hostDatabase.OpenPostgres(dbPath);
+            preparaServidor(hostDatabase);
+        } else {
+            const bool create = !QFileInfo::exists(dbPath);
+            if (create)
+                QDir().mkpath(QFileInfo(dbPath).absolutePath());
+            handle = db::engine::openPlantFile(dbPath, QStringLiteral("KORVA"), create);
+            if (create) {
+                db::engine::createPlantSchema(*db::engine::Session::of(handle));
+                db::engine::loadDemoPlant(*db::engine::Session::of(handle));
+            }
+            if (parser.isSet(clockOption))
+                db::engine::setClockOffset(*db::engine::Session::of(handle), clockOffset);
+            hostDatabase.AdoptHandle(handle);
         }
-        if (parser.isSet(clockOption))
-            db::engine::setClockOffset(*db::engine::Session::of(handle), clockOffset);
-        writeSessionRows(handle, int(language), int(company));
+        writeSessionRows(hostDatabase, int(language), int(company));
     } catch (const db::DatabaseError& e) {
         err << "erp-host: " << e.message() << "\n";
+        hostDatabase.Close();
         db::engine::closePlantFile(handle);
         return 1;
     }
@@ -205,6 +285,7 @@ int executa(int argc, char** argv, QLibrary& plugin) {
     plugin.setFileName(parser.value(pluginOption));
     if (!plugin.load()) {
         err << "erp-host: " << plugin.errorString() << "\n";
+        hostDatabase.Close();
         db::engine::closePlantFile(handle);
         return 1;
     }
@@ -213,6 +294,7 @@ int executa(int argc, char** argv, QLibrary& plugin) {
     auto libExit = reinterpret_cast<LibExitFn>(plugin.resolve("LibExit"));
     if (!dbSync || !openConsole || !libExit) {
         err << "erp-host: the plug-in lacks its entry points\n";
+        hostDatabase.Close();
         db::engine::closePlantFile(handle);
         return 1;
     }
@@ -237,20 +319,21 @@ int executa(int argc, char** argv, QLibrary& plugin) {
         // Once the console is shown (also inside a modal console's own loop).
         QTimer::singleShot(0, &app, [&] {
             if ((reinicia && !MarcaReinicio()) ||
-                (linhaInicial >= 0 && !IniciaLinha(handle, int(linhaInicial)))) {
+                (linhaInicial >= 0 && !IniciaLinha(hostDatabase, int(linhaInicial)))) {
                 status = 1;
                 encerra(status);
             }
         });
     }
 
-    dbSync(nullptr, handle, nullptr);
+    dbSync(nullptr, hostDatabase.NativeHandle(), nullptr);
     const bool modal = parser.isSet(modalOption);
     openConsole(nullptr, modal ? 1 : 0);
     if (!modal)
         app.exec();
     operador.reset();
     libExit();
+    hostDatabase.Close();
     db::engine::closePlantFile(handle);
     return status;
 }

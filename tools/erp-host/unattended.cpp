@@ -1,6 +1,7 @@
 #include "unattended.h"
 
-#include "db/engine/session.h"
+#include "db/database.h"
+#include "db/query.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -127,17 +128,20 @@ bool MarcaReinicio() {
     return true;
 }
 
-bool IniciaLinha(sqlite3* handle, int linha) {
+bool IniciaLinha(db::Database& database, int linha) {
     QTextStream err(stderr);
     QWidget* console = ConsoleAberto();
     if (!console) {
         err << "erp-host: --start: no console is open\n";
         return false;
     }
-    const QVariant descricao = db::engine::Session::of(handle)->scalar(
-        QStringLiteral("SELECT descricao FROM korva_pcp.linha_producao "
-                       "WHERE id_linha_producao = :linha"),
-        {{QStringLiteral("linha"), linha}});
+    db::Query q(database.Name());
+    q.SetSQL(QStringLiteral("SELECT descricao FROM korva_pcp.linha_producao "
+                            "WHERE id_linha_producao = :linha"));
+    q.ParamByName(QStringLiteral("linha")).SetAsInteger(linha);
+    q.Open();
+    const QVariant descricao =
+        q.Eof() || q.Fields(0).IsNull() ? QVariant() : QVariant(q.Fields(0).AsString());
     auto* lista = console->findChild<QComboBox*>(QStringLiteral("DBLookupComboBox1"));
     const int indice = lista && !descricao.isNull() ? lista->findText(descricao.toString()) : -1;
     if (indice < 0) {

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace db {
+class Database;
+}
+
 #include <QObject>
 #include <functional>
 
@@ -22,7 +26,7 @@ private:
 // description looked up in the plant database) and starts automation as the operator does:
 // the line chosen in the list, then the start button. False with a message on standard error
 // when the console or the line is not there.
-bool IniciaLinha(struct sqlite3* handle, int linha);
+bool IniciaLinha(db::Database& database, int linha);
 
 // Ticks the console's "restart automatically" box (cbReiniciaThread), as the operator does, so
 // that a run that ends on an unexpected failure starts again. False with a message on standard

@@ -1,4 +1,5 @@
-// plantdb: create, seed and look into an embedded plant database.
+// plantdb: create, seed and look into a plant database: an embedded file, or a database of a
+// PostgreSQL server given as a URI (--db postgresql://user@host:port/database).
 //
 //   plantdb --db FILE init
 //   plantdb --db FILE seed
@@ -16,7 +17,14 @@
 // opens the file read-only and refuses a file that is not a plant database; a file that cannot
 // be written is opened read-only. Passwords are read without echo from a terminal and an empty
 // one is refused. Malformed arguments end with status 2, failures with status 1.
+//
+// On a server, init installs the dialect's support schema, the plant schema and its units in one
+// transaction, and seed the demo plant; login and role are the server's own business (its roles
+// and grants). The password never goes on the command line: it comes from ~/.pgpass (or the
+// file PGPASSFILE names), and a URI that carries one is refused.
 
+#include "db/connection.h"
+#include "db/database.h"
 #include "db/datetime.h"
 #include "db/engine/plant.h"
 #include "db/engine/rows_text.h"
@@ -29,6 +37,8 @@
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
+#include <libpq-fe.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <termios.h>
 #include <unistd.h>
@@ -217,10 +227,108 @@ CommandLine parseArguments(const QStringList& args) {
     return line;
 }
 
+bool isServerUri(const QString& path) {
+    return path.startsWith(QLatin1String("postgresql://")) ||
+           path.startsWith(QLatin1String("postgres://"));
+}
+
+// A query of the server's own catalogue (no parameters).
+QStringList serverColumn(Database& database, const char* sql) {
+    QStringList values;
+    PGresult* r = PQexec(static_cast<PGconn*>(database.NativeHandle()), sql);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+        throw DatabaseError(message);
+    }
+    for (int row = 0; row < PQntuples(r); ++row)
+        values << QString::fromUtf8(PQgetvalue(r, row, 0));
+    PQclear(r);
+    return values;
+}
+
+// A statement of the dialect on the database's connection, with its rows.
+engine::Rows runStatement(Database& database, const QString& statement,
+                          const engine::Bindings& bindings) {
+    const std::shared_ptr<Connection> connection = database.GetConnection();
+    std::lock_guard lock(connection->mutex());
+    return connection->backend().Run(statement, [&bindings](const QString& name, bool* found) {
+        for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        *found = false;
+        return QVariant();
+    });
+}
+
+// The URI without its user part ("postgresql://user@host/db" -> "postgresql://host/db"), and
+// whether it carries a password (in the user part or as a parameter).
+QString withoutUser(const QString& uri, bool* hasPassword) {
+    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
+    qsizetype end = uri.indexOf(QLatin1Char('/'), start);
+    if (end < 0)
+        end = uri.size();
+    const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
+    const QString user = at >= start ? uri.mid(start, at - start) : QString();
+    *hasPassword = user.contains(QLatin1Char(':')) ||
+                   uri.contains(QLatin1String("password="), Qt::CaseInsensitive);
+    return at >= start ? uri.left(start) + uri.mid(at + 1) : uri;
+}
+
+int runOnServer(const CommandLine& line) {
+    bool hasPassword = false;
+    const QString where = withoutUser(line.path, &hasPassword);
+    if (hasPassword)
+        throw BadArguments{QStringLiteral(
+            "a senha não vai na linha de comando: guarde-a em ~/.pgpass (ou no arquivo de "
+            "PGPASSFILE)")};
+    if (line.command == QLatin1String("login") || line.command == QLatin1String("role"))
+        throw BadArguments{QStringLiteral("login e role valem para o arquivo embutido; no "
+                                          "servidor, use os papéis e permissões do PostgreSQL")};
+    Database database(QStringLiteral("plantdb"));
+    database.OpenPostgres(line.path);
+    if (line.command == QLatin1String("init")) {
+        engine::createPlantSchema(database);
+        out << "schema created in " << where << "\n";
+    } else if (line.command == QLatin1String("seed")) {
+        engine::loadDemoPlant(database);
+        out << "demo plant loaded into " << where << "\n";
+    } else if (line.command == QLatin1String("summary")) {
+        const QStringList tables = serverColumn(
+            database, "SELECT table_schema || '.' || table_name FROM information_schema.tables "
+                      "WHERE table_schema LIKE 'korva%' AND table_type = 'BASE TABLE' ORDER BY 1");
+        QStringList lines;
+        for (const QString& table : tables) {
+            const qint64 count =
+                runStatement(database, QStringLiteral("SELECT COUNT(*) N FROM %1").arg(table), {})
+                    .value(0, 0)
+                    .toLongLong();
+            if (count > 0)
+                lines.append(QStringLiteral("  %1: %2").arg(table).arg(count));
+        }
+        out << "plant database: " << tables.size() << " tables, " << lines.size() << " with rows\n";
+        for (const QString& l : std::as_const(lines))
+            out << l << "\n";
+        out << "sequences: "
+            << serverColumn(database, "SELECT COUNT(*) FROM information_schema.sequences WHERE "
+                                      "sequence_schema LIKE 'korva%'")
+                   .value(0)
+            << "\n";
+    } else {
+        for (const QString& statement : line.positional) {
+            out << engine::rowsText(runStatement(database, statement, line.bindings));
+            out.flush();
+        }
+    }
+    return 0;
+}
+
 int run(const CommandLine& line) {
     const QString& path = line.path;
+    if (isServerUri(path))
+        return runOnServer(line);
     if (line.command == QLatin1String("init")) {
-        engine::createPlantFile(path, engine::createPlantSchema);
+        engine::createPlantFile(path, [](engine::Session& s) { engine::createPlantSchema(s); });
         out << "schema created in " << path << "\n";
         return 0;
     }
