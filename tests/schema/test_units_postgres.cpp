@@ -4,14 +4,13 @@
 // implementations are held to the same results and error texts.
 
 #include "plant_fixture.h"
-#include "postgres_server.h"
+#include "postgres_plant.h"
 
 #include "db/database.h"
 #include "db/datetime.h"
 #include "db/engine/stored_units.h"
 #include "db/postgres_scripts.h"
 #include "db/query.h"
-#include "schema/plant_schema.h"
 
 #include <QFile>
 #include <QtTest>
@@ -79,10 +78,9 @@ QString mensagemErro(const QString& database, const QString& error) {
 class TestUnitsPostgres : public QObject {
     Q_OBJECT
 
-    TestPostgresServer server_;
     std::unique_ptr<PlantFixture> plant_;
     std::unique_ptr<Database> embedded_;
-    std::unique_ptr<Database> server_database_;
+    std::unique_ptr<PostgresPlantFixture> serverPlant_;
 
 private slots:
     void initTestCase();
@@ -119,19 +117,15 @@ void TestUnitsPostgres::initTestCase() {
     embedded_ = std::make_unique<Database>(kEmbedded);
     embedded_->AdoptHandle(plant_->handle());
 
-    QVERIFY2(server_.Start(), qPrintable(server_.Error()));
-    server_database_ = std::make_unique<Database>(kServer);
-    server_database_->OpenPostgres(server_.ConnInfo());
     try {
-        engine::createPlantSchema(*server_database_);
-        engine::loadDemoPlant(*server_database_);
+        serverPlant_ = std::make_unique<PostgresPlantFixture>(true, kServer);
     } catch (const DatabaseError& e) {
         QFAIL(qPrintable(e.message()));
     }
 }
 
 void TestUnitsPostgres::cleanupTestCase() {
-    server_database_.reset();
+    serverPlant_.reset();
     embedded_.reset();
     plant_.reset();
 }
@@ -732,7 +726,7 @@ void TestUnitsPostgres::unitsInstallAgain() {
     const QVariant before = value(kServer, count);
     QFile script(QStringLiteral(":/schema/postgres/10_units.sql"));
     QVERIFY(script.open(QIODevice::ReadOnly));
-    RunServerScript(*server_database_, QString::fromUtf8(script.readAll()));
+    RunServerScript(serverPlant_->database(), QString::fromUtf8(script.readAll()));
     QCOMPARE(value(kServer, count), before);
     QCOMPARE(value(kServer, QStringLiteral("SELECT korva_ven.peso_bruto_produto(1001, 1) FROM "
                                            "DUAL"))
