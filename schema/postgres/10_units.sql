@@ -260,14 +260,14 @@ $$;
 
 -- PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_HISTORICO(order): code of the order's latest
 -- production-control period (S producing, A adjusting, P stopped, F finished), Null when the
--- order has none.
+-- order has none. A period without a start sorts as the latest, as on the plant's server.
 CREATE OR REPLACE FUNCTION korva_pcp.pkg_historico_horas_tabela_pcp__situacao_historico(
     p_id_tabela_pcp numeric)
 RETURNS text LANGUAGE sql STABLE AS $$
     SELECT h.situacao::text
       FROM korva_pcp.historico_horas_tabela_pcp h
      WHERE h.id_tabela_pcp = p_id_tabela_pcp
-     ORDER BY h.data_inicio DESC NULLS LAST, h.id_historico_horas_tabela_pcp DESC
+     ORDER BY h.data_inicio DESC NULLS FIRST, h.id_historico_horas_tabela_pcp DESC
      LIMIT 1
 $$;
 
