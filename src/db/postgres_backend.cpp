@@ -338,7 +338,10 @@ private:
             const int columns = PQnfields(r.get());
             for (int c = 0; c < columns; ++c) {
                 const QString name = QString::fromUtf8(PQfname(r.get(), c));
-                rows.columns << tr.headings.value(name, name);
+                // A column the statement named is called as it named it; one it did not
+                // (SELECT *) has the server's lower-case name of the dialect's upper-case one.
+                rows.columns << tr.headings.value(name,
+                                                  name == name.toLower() ? name.toUpper() : name);
                 rows.types << typeOf(PQftype(r.get(), c));
             }
             const int found = PQntuples(r.get());
