@@ -58,6 +58,9 @@ QString errorMessage(PGconn* conn, const PGresult* r) {
     const QString schema = field(r, PG_DIAG_SCHEMA_NAME).toUpper();
     const QString table = field(r, PG_DIAG_TABLE_NAME).toUpper();
     const QString text = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    // The plant dialect's functions (schema pa_dialect) raise the plant server's own messages.
+    if (text.startsWith(QLatin1String("ORA-")))
+        return text;
     if (state == QLatin1String("23505"))
         return QStringLiteral("ORA-00001: unique constraint (%1.%2) violated")
             .arg(schema, field(r, PG_DIAG_CONSTRAINT_NAME).toUpper());
@@ -341,7 +344,10 @@ private:
             const int columns = PQnfields(r.get());
             for (int c = 0; c < columns; ++c) {
                 const QString name = QString::fromUtf8(PQfname(r.get(), c));
-                rows.columns << tr.headings.value(name, name);
+                // A column the statement named is called as it named it; one it did not
+                // (SELECT *) has the server's lower-case name of the dialect's upper-case one.
+                rows.columns << tr.headings.value(name,
+                                                  name == name.toLower() ? name.toUpper() : name);
                 rows.types << typeOf(PQftype(r.get(), c));
             }
             const int found = PQntuples(r.get());

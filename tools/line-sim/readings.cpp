@@ -1,7 +1,10 @@
 #include "readings.h"
 
+#include "db/database.h"
 #include "db/database_error.h"
 #include "db/engine/plant.h"
+#include "db/postgres_backend.h"
+#include "db/query.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,28 +66,37 @@ QVector<Leitura> LeiturasDoArquivo(const QString& caminho) {
 }
 
 QVector<Leitura> LeiturasDoBanco(const QString& arquivo, int linha) {
-    if (!QFileInfo::exists(arquivo))
+    const bool servidor = db::IsPostgresUri(arquivo);
+    if (!servidor && !QFileInfo::exists(arquivo))
         throw std::runtime_error(QStringLiteral("%1 does not exist").arg(arquivo).toStdString());
     sqlite3* handle = nullptr;
     QVector<Leitura> leituras;
     try {
-        handle = db::engine::openPlantFile(arquivo);
-        const db::engine::Rows rows = db::engine::Session::of(handle)->select(
-            QStringLiteral("select pe.id_pre_etiqueta, pe.id_alfa, p.codigo_produto, p.peso_bruto "
-                           "from korva_pcp.pre_etiqueta pe "
-                           "join korva_ven.produto p on p.sequencial_produto = "
-                           "pe.sequencial_produto "
-                           "where pe.id_linha_producao = :linha order by pe.id_pre_etiqueta"),
-            {{QStringLiteral("linha"), linha}});
-        for (const QVariantList& row : rows.rows) {
+        db::Database banco(QStringLiteral("LineSim"));
+        if (servidor) {
+            banco.OpenPostgres(arquivo);
+        } else {
+            handle = db::engine::openPlantFile(arquivo);
+            banco.AdoptHandle(handle);
+        }
+        db::Query q(banco.Name());
+        q.SetSQL(QStringLiteral("select pe.id_pre_etiqueta, pe.id_alfa, p.codigo_produto, "
+                                "p.peso_bruto from korva_pcp.pre_etiqueta pe "
+                                "join korva_ven.produto p on p.sequencial_produto = "
+                                "pe.sequencial_produto "
+                                "where pe.id_linha_producao = :linha order by pe.id_pre_etiqueta"));
+        q.ParamByName(QStringLiteral("linha")).SetAsInteger(linha);
+        for (q.Open(); !q.Eof(); q.Next()) {
             Leitura l;
-            l.preEtiqueta = QString::number(row.at(0).toLongLong());
-            l.idAlfa = row.at(1).toString();
-            l.produto = row.at(2).toLongLong();
+            l.preEtiqueta = QString::number(q.Fields(0).AsInteger());
+            l.idAlfa = q.Fields(1).AsString();
+            l.produto = q.Fields(2).AsInteger();
             l.pecas = 10;
-            l.gramas = std::round(row.at(3).toDouble() * 1000);
+            l.gramas = std::round(q.Fields(3).AsFloat() * 1000);
             leituras.append(l);
         }
+        q.Close();
+        banco.Close();
     } catch (const db::DatabaseError& e) {
         db::engine::closePlantFile(handle);
         throw std::runtime_error(e.message().toStdString());
