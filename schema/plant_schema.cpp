@@ -56,7 +56,8 @@ void runDialectScripts(Database& database, const QString& folder) {
 void createPlantSchema(Database& database) {
     Transaction transaction(database);
     InstallPostgresDialect(database);
-    runDialectScripts(database, QStringLiteral(":/schema/ddl"));
+    // The stored units first: the triggers of the DDL read package variables, which the
+    // translator knows from the units' catalogue.
     for (const auto& [name, script] : scripts(QStringLiteral(":/schema/postgres"))) {
         try {
             RunServerScript(database, script);
@@ -64,6 +65,7 @@ void createPlantSchema(Database& database) {
             throw DatabaseError(e.message() + QStringLiteral("\nin ") + name);
         }
     }
+    runDialectScripts(database, QStringLiteral(":/schema/ddl"));
     transaction.Commit();
 }
 

@@ -19,8 +19,9 @@ void createPlantSchema(Session& session);
 void loadDemoPlant(Session& session);
 
 // The same on a PostgreSQL server (a Database opened with OpenPostgres), in one transaction:
-// the dialect's support schema, the plant schema (schema/ddl, translated for the server) and
-// the stored units in the server's language (schema/postgres).
+// the dialect's support schema, the stored units in the server's language (schema/postgres,
+// with their catalogue, which the translation of the triggers needs) and the plant schema
+// (schema/ddl, translated for the server).
 void createPlantSchema(Database& database);
 void loadDemoPlant(Database& database);
 

@@ -8,6 +8,10 @@
 --
 -- A business rule fails with RAISE EXCEPTION whose text is 'ORA-20xxx: ...', the form the
 -- plant's server gives. Run again, the script changes nothing but the definitions.
+--
+-- The script runs before the plant's tables are made (the translator must find the units and
+-- package variables in the catalogue when it translates the triggers that use them), so the
+-- units are PL/pgSQL, whose bodies name tables only when they run.
 
 -- KORVA ---------------------------------------------------------------------------------------
 
@@ -263,12 +267,14 @@ $$;
 -- order has none. A period without a start sorts as the latest, as on the plant's server.
 CREATE OR REPLACE FUNCTION korva_pcp.pkg_historico_horas_tabela_pcp__situacao_historico(
     p_id_tabela_pcp numeric)
-RETURNS text LANGUAGE sql STABLE AS $$
-    SELECT h.situacao::text
-      FROM korva_pcp.historico_horas_tabela_pcp h
-     WHERE h.id_tabela_pcp = p_id_tabela_pcp
-     ORDER BY h.data_inicio DESC NULLS FIRST, h.id_historico_horas_tabela_pcp DESC
-     LIMIT 1
+RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN (SELECT h.situacao::text
+              FROM korva_pcp.historico_horas_tabela_pcp h
+             WHERE h.id_tabela_pcp = p_id_tabela_pcp
+             ORDER BY h.data_inicio DESC NULLS FIRST, h.id_historico_horas_tabela_pcp DESC
+             LIMIT 1);
+END;
 $$;
 
 -- PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP(order): "Iniciada" (latest period S or A),

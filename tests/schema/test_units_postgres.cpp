@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QtTest>
 #include <cmath>
+#include <libpq-fe.h>
 #include <memory>
 
 using namespace db;
@@ -31,23 +32,40 @@ Query& bind(Query& q, const QVariantMap& params) {
     return q;
 }
 
+// A statement that fails where it should not ends the test program: its text and the error
+// tell which.
+[[noreturn]] void unexpected(const QString& database, const QString& sql, const DatabaseError& e) {
+    qWarning().noquote() << database << "failed:" << sql << "\n" << e.message();
+    throw;
+}
+
 // First column of the first row (Null when there is none).
 QVariant value(const QString& database, const QString& sql, const QVariantMap& params = {}) {
-    Query q(database);
-    q.SetSQL(sql);
-    bind(q, params).Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+    try {
+        Query q(database);
+        q.SetSQL(sql);
+        bind(q, params).Open();
+        return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+    } catch (const DatabaseError& e) {
+        unexpected(database, sql, e);
+    }
 }
 
 int exec(const QString& database, const QString& sql, const QVariantMap& params = {}) {
-    Query q(database);
-    q.SetSQL(sql);
-    return bind(q, params).ExecSQL();
+    try {
+        Query q(database);
+        q.SetSQL(sql);
+        return bind(q, params).ExecSQL();
+    } catch (const DatabaseError& e) {
+        unexpected(database, sql, e);
+    }
 }
 
 QString errorOf(const QString& database, const QString& sql, const QVariantMap& params = {}) {
     try {
-        exec(database, sql, params);
+        Query q(database);
+        q.SetSQL(sql);
+        bind(q, params).ExecSQL();
     } catch (const DatabaseError& e) {
         return e.message();
     }
@@ -81,6 +99,7 @@ class TestUnitsPostgres : public QObject {
     std::unique_ptr<PlantFixture> plant_;
     std::unique_ptr<Database> embedded_;
     std::unique_ptr<PostgresPlantFixture> serverPlant_;
+    std::unique_ptr<Database> server_;
 
 private slots:
     void initTestCase();
@@ -117,14 +136,23 @@ void TestUnitsPostgres::initTestCase() {
     embedded_ = std::make_unique<Database>(kEmbedded);
     embedded_->AdoptHandle(plant_->handle());
 
+    // On the server, the session's user (USER) is the login's: the demo plant's user KORVA.
     try {
-        serverPlant_ = std::make_unique<PostgresPlantFixture>(true, kServer);
+        serverPlant_ = std::make_unique<PostgresPlantFixture>(true, QStringLiteral("ServerOwner"));
+        RunServerScript(serverPlant_->database(),
+                        QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE "
+                                       "rolname = 'korva') THEN CREATE ROLE korva LOGIN "
+                                       "SUPERUSER; END IF; END $$"));
+        server_ = std::make_unique<Database>(kServer);
+        server_->OpenPostgres(serverPlant_->connInfo(), QStringLiteral("korva"));
     } catch (const DatabaseError& e) {
         QFAIL(qPrintable(e.message()));
     }
+    QCOMPARE(value(kServer, QStringLiteral("SELECT USER FROM DUAL")), QVariant("KORVA"));
 }
 
 void TestUnitsPostgres::cleanupTestCase() {
+    server_.reset();
     serverPlant_.reset();
     embedded_.reset();
     plant_.reset();
@@ -682,52 +710,66 @@ void TestUnitsPostgres::grossTare() {
                  0.8);
 }
 
+// Rows of a query in the server's own language (the support schema is outside the dialect).
+QList<QStringList> serverRows(Database& database, const char* sql) {
+    PGresult* r = PQexec(static_cast<PGconn*>(database.NativeHandle()), sql);
+    QList<QStringList> rows;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(r); ++row) {
+            QStringList values;
+            for (int c = 0; c < PQnfields(r); ++c)
+                values << (PQgetisnull(r, row, c) ? QString()
+                                                  : QString::fromUtf8(PQgetvalue(r, row, c)));
+            rows << values;
+        }
+    } else {
+        qWarning() << sql << PQresultErrorMessage(r);
+    }
+    PQclear(r);
+    return rows;
+}
+
 // The server's catalogue lists every unit and package variable the embedded engine registers,
-// with the same kind, arguments and result.
+// with the same kind, arguments, result and initial value.
 void TestUnitsPostgres::serverCatalogueListsEveryUnit() {
     const engine::UnitRegistry& compiled = engine::compiledUnits();
     QVERIFY(!compiled.units().isEmpty());
-    Query units(kServer);
-    units.SetSQL(QStringLiteral("SELECT name, is_function, min_args, max_args, numeric_result "
-                                "FROM pa_dialect.unit_catalogue ORDER BY name"));
-    units.Open();
-    QCOMPARE(units.RecordCount(), compiled.units().size());
-    for (; !units.Eof(); units.Next()) {
-        const QString name = units.Fields(0).AsString();
-        const engine::StoredUnit* unit = compiled.findUnit(name);
-        QVERIFY2(unit, qPrintable(name));
-        QCOMPARE(unit->name, name);
-        QCOMPARE(units.Fields(1).AsInteger() != 0, unit->isFunction);
-        QCOMPARE(units.Fields(2).AsInteger(), unit->minArgs);
-        QCOMPARE(units.Fields(3).AsInteger(), unit->maxArgs);
-        QCOMPARE(units.Fields(4).AsInteger() != 0,
+    const QList<QStringList> units =
+        serverRows(*server_, "SELECT name, is_function, min_args, max_args, numeric_result "
+                             "FROM pa_dialect.unit_catalogue");
+    QCOMPARE(units.size(), compiled.units().size());
+    for (const QStringList& row : units) {
+        const engine::StoredUnit* unit = compiled.findUnit(row.at(0));
+        QVERIFY2(unit, qPrintable(row.at(0)));
+        QCOMPARE(unit->name, row.at(0));
+        QCOMPARE(row.at(1) == QLatin1String("1"), unit->isFunction);
+        QCOMPARE(row.at(2).toInt(), unit->minArgs);
+        QCOMPARE(row.at(3).toInt(), unit->maxArgs);
+        QCOMPARE(row.at(4) == QLatin1String("1"),
                  unit->result == engine::StoredUnit::Result::Number);
     }
-    Query variables(kServer);
-    variables.SetSQL(QStringLiteral(
-        "SELECT name, initial, is_number FROM pa_dialect.package_variable_catalogue"));
-    variables.Open();
-    QCOMPARE(variables.RecordCount(), compiled.variables().size());
-    for (; !variables.Eof(); variables.Next()) {
-        const QString name = variables.Fields(0).AsString();
-        const engine::PackageVariable* variable = compiled.findVariable(name);
-        QVERIFY2(variable, qPrintable(name));
-        QCOMPARE(variables.Fields(1).IsNull(), variable->initial.isNull());
-        if (!variable->initial.isNull()) {
-            QCOMPARE(variables.Fields(1).AsString(), variable->initial.toString());
-            QCOMPARE(variables.Fields(2).AsInteger(), 1);
-        }
+    const QList<QStringList> variables = serverRows(
+        *server_, "SELECT name, initial, is_number FROM pa_dialect.package_variable_catalogue");
+    QCOMPARE(variables.size(), compiled.variables().size());
+    for (const QStringList& row : variables) {
+        const engine::PackageVariable* variable = compiled.findVariable(row.at(0));
+        QVERIFY2(variable, qPrintable(row.at(0)));
+        QCOMPARE(row.at(1).isNull(), variable->initial.isNull());
+        QCOMPARE(row.at(1), variable->initial.toString());
+        QCOMPARE(row.at(2) == QLatin1String("1"),
+                 variable->initial.typeId() == QMetaType::LongLong);
     }
 }
 
 // The units' script run again on a database that has them changes nothing.
 void TestUnitsPostgres::unitsInstallAgain() {
-    const QString count = QStringLiteral("SELECT COUNT(1) FROM pa_dialect.unit_catalogue");
-    const QVariant before = value(kServer, count);
+    const char* count = "SELECT COUNT(*) FROM pa_dialect.unit_catalogue";
+    const QList<QStringList> before = serverRows(*server_, count);
+    QCOMPARE(before.value(0).value(0), QString::number(engine::compiledUnits().units().size()));
     QFile script(QStringLiteral(":/schema/postgres/10_units.sql"));
     QVERIFY(script.open(QIODevice::ReadOnly));
-    RunServerScript(serverPlant_->database(), QString::fromUtf8(script.readAll()));
-    QCOMPARE(value(kServer, count), before);
+    RunServerScript(*server_, QString::fromUtf8(script.readAll()));
+    QCOMPARE(serverRows(*server_, count), before);
     QCOMPARE(value(kServer, QStringLiteral("SELECT korva_ven.peso_bruto_produto(1001, 1) FROM "
                                            "DUAL"))
                  .toDouble(),
