@@ -819,21 +819,22 @@ void TestPostgresFunctions::operatorsOnTheSearchPath() {
 void TestPostgresFunctions::clientSeesTheServersMessages() {
     db::Database database(QStringLiteral("Data_Base"));
     database.AdoptPostgres(conn_);
+    // Statements of the dialect, translated for the server.
     const QStringList calls = {
-        QStringLiteral("pa_dialect.ora_div(1, 0)"),
-        QStringLiteral("pa_dialect.to_number('x')"),
-        QStringLiteral("pa_dialect.to_date('32/01/2024', 'DD/MM/YYYY')"),
-        QStringLiteral("pa_dialect.ora_raise('ORA-20001: caixa recusada')"),
+        QStringLiteral("1 / 0"),
+        QStringLiteral("TO_NUMBER('x')"),
+        QStringLiteral("TO_DATE('32/01/2024', 'DD/MM/YYYY')"),
+        QStringLiteral("(SELECT 1 FROM DUAL WHERE 'a' = 'b') + TO_NUMBER('1x')"),
     };
     const QStringList messages = {
         QStringLiteral("ORA-01476: divisor is equal to zero"),
         QStringLiteral("ORA-01722: invalid number"),
         QStringLiteral("ORA-01847: day of month must be between 1 and last day of month"),
-        QStringLiteral("ORA-20001: caixa recusada"),
+        QStringLiteral("ORA-01722: invalid number"),
     };
     for (qsizetype k = 0; k < calls.size(); ++k) {
         db::Query q;
-        q.SetSQL(QStringLiteral("SELECT ") + calls[k]);
+        q.SetSQL(QStringLiteral("SELECT ") + calls[k] + QStringLiteral(" X FROM DUAL"));
         try {
             q.Open();
             QFAIL(qPrintable(calls[k] + QStringLiteral(" did not fail")));

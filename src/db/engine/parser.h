@@ -93,8 +93,9 @@ private:
                  .arg(cur().pos + 1));
     }
     [[noreturn]] void unsupported(const QString& what) const {
-        fail(
-            QStringLiteral("Statement not supported by the embedded plant database: %1").arg(what));
+        fail((pg_ ? QStringLiteral("Statement not supported on the PostgreSQL plant database: %1")
+                  : QStringLiteral("Statement not supported by the embedded plant database: %1"))
+                 .arg(what));
     }
 
     QString param(const QString& name) {
