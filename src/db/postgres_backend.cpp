@@ -95,9 +95,6 @@ QString errorMessage(PGconn* conn, const PGresult* r) {
         return QStringLiteral("ORA-02291: integrity constraint (%1.%2) violated - parent key not "
                               "found")
             .arg(schema, field(r, PG_DIAG_CONSTRAINT_NAME).toUpper());
-    // A stored unit's own error (RAISE EXCEPTION) already has the plant server's form.
-    if (state == QLatin1String("P0001") && text.startsWith(QLatin1String("ORA-")))
-        return text;
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
         return QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(text);
     return QStringLiteral("%1: %2").arg(state.isEmpty() ? QStringLiteral("ERROR") : state, text);
