@@ -153,6 +153,17 @@ Oid typeOfValue(const QVariant& v) {
     }
 }
 
+// Whether a statement written for the server refers to $n (and not only to $n0, $n1, ...).
+bool usesParameter(const QByteArray& sql, int n) {
+    const QByteArray mark = '$' + QByteArray::number(n);
+    for (qsizetype at = sql.indexOf(mark); at >= 0; at = sql.indexOf(mark, at + 1)) {
+        const qsizetype next = at + mark.size();
+        if (next >= sql.size() || sql.at(next) < '0' || sql.at(next) > '9')
+            return true;
+    }
+    return false;
+}
+
 FieldType typeOf(Oid oid) {
     switch (oid) {
     case Int2Oid:
@@ -309,6 +320,10 @@ private:
             if (!binder || !found)
                 throw DatabaseError(QStringLiteral("No value for parameter '%1'").arg(name));
             types[k] = typeOfValue(v);
+            // A step of a block is given every value of the block; one it does not use gets a
+            // type, since the server cannot infer it from the statement.
+            if (types[k] == 0 && !usesParameter(text, int(k) + 1))
+                types[k] = TextOid;
             if (textOf(v, values[k])) {
                 pointers[k] = values[k].constData();
                 lengths[k] = int(values[k].size());
