@@ -1282,16 +1282,20 @@ CREATE OR REPLACE FUNCTION pa_dialect.ora_user() RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT upper(session_user::text) $$;
 
 -- A package variable ('KORVA_PCP.PKG_X.V_Y'): the setting pa_pkg.korva_pcp__pkg_x__v_y; while
--- the session has given it no value, the initial value of its package_variable_catalogue row.
--- (A setting the session gave and then lost with a rollback, or set to Null, reads as empty:
--- it is the initial value again.)
+-- the session has given it no value, the initial value of its row in the units' catalogue
+-- (pa_dialect.package_variable_catalogue, when the database has it). A setting the session gave
+-- and then lost with a rollback, or set to Null, reads as empty: the initial value again.
 CREATE OR REPLACE FUNCTION pa_dialect.ora_pkgvar(name text) RETURNS text
-LANGUAGE sql STABLE AS $$
-    SELECT coalesce(
-        nullif(current_setting('pa_pkg.' || replace(lower(name), '.', '__'), true), ''),
-        (SELECT c.initial FROM pa_dialect.package_variable_catalogue c
-          WHERE c.name = upper(ora_pkgvar.name)))
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v text := nullif(current_setting('pa_pkg.' || replace(lower(name), '.', '__'), true), '');
+BEGIN
+    IF v IS NULL AND to_regclass('pa_dialect.package_variable_catalogue') IS NOT NULL THEN
+        EXECUTE 'SELECT c.initial FROM pa_dialect.package_variable_catalogue c WHERE c.name = $1'
+            INTO v USING upper(name);
+    END IF;
+    RETURN v;
+END $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_pkgvar_number(name text) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._num(pa_dialect.ora_pkgvar(name)) $$;
