@@ -8,6 +8,7 @@
 
 #include "db/database.h"
 #include "db/datetime.h"
+#include "db/engine/plant.h"
 #include "db/engine/stored_units.h"
 #include "db/postgres_scripts.h"
 #include "db/query.h"
@@ -91,6 +92,25 @@ QString mensagemErro(const QString& database, const QString& error) {
         .toString();
 }
 
+// Rows of a query in the server's own language (the support schema is outside the dialect).
+QList<QStringList> serverRows(Database& database, const char* sql) {
+    PGresult* r = PQexec(static_cast<PGconn*>(database.NativeHandle()), sql);
+    QList<QStringList> rows;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(r); ++row) {
+            QStringList values;
+            for (int c = 0; c < PQnfields(r); ++c)
+                values << (PQgetisnull(r, row, c) ? QString()
+                                                  : QString::fromUtf8(PQgetvalue(r, row, c)));
+            rows << values;
+        }
+    } else {
+        qWarning() << sql << PQresultErrorMessage(r);
+    }
+    PQclear(r);
+    return rows;
+}
+
 } // namespace
 
 class TestUnitsPostgres : public QObject {
@@ -107,6 +127,8 @@ private slots:
 
     void sessionCompanyAndLanguage_data() { addBackends(); }
     void sessionCompanyAndLanguage();
+    void companyOfAUserWithoutCompanies_data() { addBackends(); }
+    void companyOfAUserWithoutCompanies();
     void errorWording_data();
     void errorWording();
     void errorWordingOfTheBackEndsErrors_data() { addBackends(); }
@@ -186,6 +208,36 @@ void TestUnitsPostgres::sessionCompanyAndLanguage() {
                  .toString()
                  .trimmed(),
              QStringLiteral("1.234,50"));
+}
+
+// Another session, of a user who may work with no company: GET_EMPRESA is Null, and the
+// first session keeps its company.
+void TestUnitsPostgres::companyOfAUserWithoutCompanies() {
+    QFETCH(QString, database);
+    const QString visitor = database + QStringLiteral("Visitor");
+    sqlite3* handle = nullptr;
+    Database other(visitor);
+    try {
+        if (database == kEmbedded) {
+            handle = engine::openPlantFile(plant_->path(), QStringLiteral("visitante"));
+            other.AdoptHandle(handle);
+        } else {
+            RunServerScript(*server_, QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM "
+                                                     "pg_roles WHERE rolname = 'visitante') THEN "
+                                                     "CREATE ROLE visitante LOGIN SUPERUSER; END "
+                                                     "IF; END $$"));
+            other.OpenPostgres(serverPlant_->connInfo(), QStringLiteral("visitante"));
+        }
+    } catch (const DatabaseError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    const QString get = QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL");
+    QCOMPARE(value(visitor, QStringLiteral("SELECT USER FROM DUAL")), QVariant("VISITANTE"));
+    QVERIFY(value(visitor, get).isNull());
+    QCOMPARE(value(database, get), QVariant(qint64(1)));
+    other.Close();
+    if (handle)
+        engine::closePlantFile(handle);
 }
 
 void TestUnitsPostgres::errorWording_data() {
@@ -708,25 +760,6 @@ void TestUnitsPostgres::grossTare() {
                                                 "FROM DUAL"))
                      .toDouble(),
                  0.8);
-}
-
-// Rows of a query in the server's own language (the support schema is outside the dialect).
-QList<QStringList> serverRows(Database& database, const char* sql) {
-    PGresult* r = PQexec(static_cast<PGconn*>(database.NativeHandle()), sql);
-    QList<QStringList> rows;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-        for (int row = 0; row < PQntuples(r); ++row) {
-            QStringList values;
-            for (int c = 0; c < PQnfields(r); ++c)
-                values << (PQgetisnull(r, row, c) ? QString()
-                                                  : QString::fromUtf8(PQgetvalue(r, row, c)));
-            rows << values;
-        }
-    } else {
-        qWarning() << sql << PQresultErrorMessage(r);
-    }
-    PQclear(r);
-    return rows;
 }
 
 // The server's catalogue lists every unit and package variable the embedded engine registers,
