@@ -200,14 +200,24 @@ QVariant valueOf(const PGresult* r, int row, int column) {
         return text.toLongLong();
     case BoolOid:
         return qint64(text == "t" ? 1 : 0);
-    case NumericOid:
+    case NumericOid: {
         if (!text.contains('.') && !text.contains('e') && !text.contains('E')) {
             bool ok = false;
             const qint64 n = text.toLongLong(&ok);
             if (ok)
                 return n;
         }
+        // The plant server's numbers stop below 1E126 (126 digits before the point); the
+        // server's decimal numbers go on.
+        qsizetype digits = text.indexOf('.');
+        if (digits < 0)
+            digits = text.size();
+        if (text.startsWith('-'))
+            --digits;
+        if (digits > 126)
+            throw DatabaseError(QStringLiteral("ORA-01426: numeric overflow"));
         return text.toDouble();
+    }
     case Float4Oid:
     case Float8Oid:
         return text.toDouble();
@@ -488,10 +498,11 @@ private:
     // public one, each column's kind and declared size.
     engine::SchemaInfo LoadSchema() {
         const Rows rows = Catalogue(
-            "SELECT table_schema, table_name, column_name, data_type, character_maximum_length, "
-            "numeric_precision, numeric_scale FROM information_schema.columns WHERE table_schema "
-            "IN ('public', 'korva', 'korva_fis', 'korva_mat', 'korva_pcp', 'korva_pec', "
-            "'korva_ven') ORDER BY table_schema, table_name, ordinal_position");
+            "SELECT n.nspname, c.relname, a.attname, format_type(a.atttypid, a.atttypmod) FROM "
+            "pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = "
+            "c.relnamespace WHERE n.nspname IN ('public', 'korva', 'korva_fis', 'korva_mat', "
+            "'korva_pcp', 'korva_pec', 'korva_ven') AND c.relkind IN ('r', 'v', 'p') AND "
+            "a.attnum > 0 AND NOT a.attisdropped ORDER BY 1, 2, a.attnum");
         engine::SchemaInfo info;
         QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1
         for (const QVariantList& row : rows.rows) {
@@ -501,22 +512,27 @@ private:
                     ? row.at(1).toString().toUpper()
                     : engine::Translator::storedName(schema, row.at(1).toString());
             const QString column = row.at(2).toString().toUpper();
+            // The declared type as the server writes it: numeric(5,-2), character varying(40),
+            // timestamp(0) without time zone, ...
             const QString type = row.at(3).toString();
+            const qsizetype open = type.indexOf(QLatin1Char('('));
+            const QString sizes =
+                open < 0 ? QString() : type.mid(open, type.indexOf(QLatin1Char(')')) - open + 1);
             engine::ColumnKind kind = engine::ColumnKind::Other;
-            QString declared = QStringLiteral("VARCHAR2");
-            if (type == QLatin1String("numeric") || type.contains(QLatin1String("int")) ||
+            QString declared = QStringLiteral("VARCHAR2") + sizes;
+            if (type.startsWith(QLatin1String("numeric")) || type.contains(QLatin1String("int")) ||
                 type == QLatin1String("double precision") || type == QLatin1String("real")) {
                 kind = engine::ColumnKind::Number;
-                declared = row.at(5).isNull() ? QStringLiteral("NUMBER")
-                                              : QStringLiteral("NUMBER(%1,%2)")
-                                                    .arg(row.at(5).toLongLong())
-                                                    .arg(row.at(6).toLongLong());
+                declared = QStringLiteral("NUMBER") +
+                           (type.startsWith(QLatin1String("numeric")) ? sizes : QString());
             } else if (type.startsWith(QLatin1String("timestamp")) ||
                        type == QLatin1String("date")) {
                 kind = engine::ColumnKind::Date;
                 declared = QStringLiteral("DATE");
-            } else if (!row.at(4).isNull()) {
-                declared = QStringLiteral("VARCHAR2(%1)").arg(row.at(4).toLongLong());
+            } else if (type.startsWith(QLatin1String("character("))) {
+                declared = QStringLiteral("CHAR") + sizes;
+            } else if (!type.startsWith(QLatin1String("character varying"))) {
+                declared = QStringLiteral("CLOB"); // text, bytea: no declared length
             }
             info.tables.insert(table);
             info.columnNames.insert(column);

@@ -558,6 +558,10 @@ QString Parser::storedRows(const QString& table, const QStringList& columns,
     }
     if (!converted)
         return query;
+    if (pg_) // the server names every subquery and takes no number for a condition
+        return QStringLiteral("SELECT %1 FROM (SELECT %2 WHERE 1 = 0 UNION ALL SELECT * FROM (%3) "
+                              "AS \"ORA_ROWS\") AS \"ORA_STORED\"")
+            .arg(values.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), query);
     return QStringLiteral("SELECT %1 FROM (SELECT %2 WHERE 0 UNION ALL SELECT * FROM (%3))")
         .arg(values.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), query);
 }

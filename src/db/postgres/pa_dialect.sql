@@ -1812,6 +1812,7 @@ CREATE OR REPLACE FUNCTION pa_dialect.trunc(value numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._round_number(value, 0, false) $$;
 CREATE OR REPLACE FUNCTION pa_dialect.trunc(value text) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._round_number(pa_dialect._num(value), 0, false) $$;
+-- Immutable: a plant's index on the day of a date uses it.
 CREATE OR REPLACE FUNCTION pa_dialect.trunc(value timestamp) RETURNS timestamp
 LANGUAGE sql IMMUTABLE AS $$ SELECT pa_dialect._trunc_date(pa_dialect._check_date(value), 'day') $$;
 CREATE OR REPLACE FUNCTION pa_dialect.trunc(value numeric, places numeric) RETURNS numeric
