@@ -7,7 +7,8 @@
 -- (pa_dialect.ora_sysdate(), pa_dialect.ora_user()), as in the statements.
 --
 -- A business rule fails with RAISE EXCEPTION whose text is 'ORA-20xxx: ...', the form the
--- plant's server gives. Run again, the script changes nothing but the definitions.
+-- plant's server gives; a text too long for its column fails as the statements' do (ORA-12899,
+-- pa_dialect.ora_store_text). Run again, the script changes nothing but the definitions.
 --
 -- The script runs before the plant's tables are made (the translator must find the units and
 -- package variables in the catalogue when it translates the triggers that use them), so the
@@ -175,8 +176,13 @@ BEGIN
     VALUES
         (nextval('korva_fis.sq_inconsistencia_pendente'), btrim(pa_dialect.ora_user()),
          coalesce(p_empresa, korva.pkg_korva__get_empresa()),
-         coalesce(p_data, pa_dialect.ora_sysdate()), p_chave, p_especie, p_documento,
-         p_descricao);
+         coalesce(p_data, pa_dialect.ora_sysdate()), p_chave,
+         pa_dialect.ora_store_text(p_especie, 30,
+                                   '"KORVA_FIS"."INCONSISTENCIA_PENDENTE"."ESPECIE"'),
+         pa_dialect.ora_store_text(p_documento, 60,
+                                   '"KORVA_FIS"."INCONSISTENCIA_PENDENTE"."DOCUMENTO"'),
+         pa_dialect.ora_store_text(p_descricao, 4000,
+                                   '"KORVA_FIS"."INCONSISTENCIA_PENDENTE"."DESCRICAO_ERRO"'));
 END;
 $$;
 
@@ -220,7 +226,9 @@ BEGIN
     IF v_porta = '' OR p_id_parametro_balanca_item IS NULL THEN
         RETURN;
     END IF;
-    UPDATE korva_pcp.parametro_balanca_item SET porta = v_porta
+    UPDATE korva_pcp.parametro_balanca_item
+       SET porta = pa_dialect.ora_store_text(
+               v_porta, 100, '"KORVA_PCP"."PARAMETRO_BALANCA_ITEM"."PORTA"')
      WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
 END;
 $$;
@@ -256,9 +264,15 @@ BEGIN
     VALUES
         (nextval('korva_pcp.sq_conta_corrente_lote'), p_id_lote_entrada, p_id_pallet,
          p_id_ordem_venda, p_id_nota_fiscal, p_id_movimentacao, p_codigo_cliente,
-         p_sequencial_produto, p_codigo_almoxarifado, p_numero_caixa, p_data_producao, p_peso,
-         p_id_lote_origem, p_tipo_movimento, p_especie_movimento, p_observacao, direcao,
-         coalesce(p_estorno, 0));
+         p_sequencial_produto, p_codigo_almoxarifado,
+         pa_dialect.ora_store_text(p_numero_caixa, 30,
+                                   '"KORVA_PCP"."CONTA_CORRENTE_LOTE"."NUMERO_CAIXA"'),
+         p_data_producao, p_peso, p_id_lote_origem, p_tipo_movimento,
+         pa_dialect.ora_store_text(p_especie_movimento, 10,
+                                   '"KORVA_PCP"."CONTA_CORRENTE_LOTE"."ESPECIE_MOVIMENTO"'),
+         pa_dialect.ora_store_text(p_observacao, 400,
+                                   '"KORVA_PCP"."CONTA_CORRENTE_LOTE"."OBSERVACAO"'),
+         direcao, coalesce(p_estorno, 0));
 END;
 $$;
 

@@ -466,6 +466,16 @@ void TestUnitsPostgres::lotLedger() {
     QVERIFY2(wrong.startsWith(QStringLiteral("ORA-20002: Tipo de lançamento da conta corrente "
                                              "inválido: \"X\" (use E ou S).")),
              qPrintable(wrong));
+    const QString tooLong = errorOf(
+        database,
+        QStringLiteral("BEGIN korva_pcp.pkg_conta_corrente_lote.incluir(900, NULL, NULL, NULL, "
+                       "NULL, NULL, 1001, 101, :numero, NULL, NULL, NULL, NULL, NULL, NULL, 'E', "
+                       "0); END;"),
+        {{QStringLiteral("numero"), QString(31, QLatin1Char('9'))}});
+    QVERIFY2(tooLong.startsWith(QStringLiteral("ORA-12899: value too large for column "
+                                               "\"KORVA_PCP\".\"CONTA_CORRENTE_LOTE\".\"NUMERO_"
+                                               "CAIXA\" (actual: 31, maximum: 30)")),
+             qPrintable(tooLong));
     QCOMPARE(value(database, QStringLiteral("SELECT COUNT(1) FROM korva_pcp.conta_corrente_lote "
                                             "WHERE id_lote_entrada = 900"))
                  .toInt(),
