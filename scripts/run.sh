@@ -8,6 +8,9 @@
 #   PA_DEMO_LINE   torfresma (default), aplipack, asuan or serial: the kind of line
 #   PA_DEMO_BOXES  boxes the simulator sends without a display (default 12)
 #   PA_DEMO_DIR    where the demo's files go (default build/demo)
+#   PA_DEMO_SERVER postgresql: the plant database is a PostgreSQL server's (a cluster of the
+#                  demo's own in the demo folder, reached through its socket only, stopped at
+#                  the end) instead of the embedded file
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh normal
@@ -28,6 +31,27 @@ DEMO=${PA_DEMO_DIR:-$PWD/build/demo}
 DB=$DEMO/plant.db
 mkdir -p "$DEMO"
 rm -f "$DB" "$DB-wal" "$DB-shm"
+CLEANUP=()
+trap 'for c in "${CLEANUP[@]}"; do eval "$c" || true; done' EXIT
+if [ "${PA_DEMO_SERVER:-}" = postgresql ]; then
+    # A cluster of the demo's own: no TCP port, its socket in the demo folder; the plant database
+    # belongs to the role korva, the demo plant's user (its line rights are KORVA's).
+    PGDIR=$DEMO/pg
+    PGBIN=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
+    AS=()
+    [ "$(id -u)" = 0 ] && AS=(runuser -u postgres --)
+    rm -rf "$PGDIR"
+    mkdir -p "$PGDIR"
+    [ "$(id -u)" = 0 ] && chown postgres "$PGDIR"
+    "${AS[@]}" "$PGBIN/initdb" -D "$PGDIR/data" -U postgres -A trust -E UTF8 --locale=C \
+        --no-sync >/dev/null
+    "${AS[@]}" "$PGBIN/pg_ctl" -D "$PGDIR/data" -l "$PGDIR/server.log" -w \
+        -o "-k $PGDIR -c listen_addresses= -c fsync=off" start >/dev/null
+    CLEANUP+=("\"\${AS[@]}\" \"$PGBIN/pg_ctl\" -D \"$PGDIR/data\" -m fast stop >/dev/null")
+    "${AS[@]}" "$PGBIN/psql" -q -h "$PGDIR" -U postgres -d postgres \
+        -c "CREATE ROLE korva LOGIN" -c "CREATE DATABASE plant OWNER korva"
+    DB="postgresql://korva@$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$PGDIR")/plant"
+fi
 build/tools/plantdb/plantdb --db "$DB" init
 build/tools/plantdb/plantdb --db "$DB" seed
 build/tools/plantdb/plantdb --db "$DB" summary
@@ -41,7 +65,8 @@ build/tools/plantdb/plantdb --db "$DB" sql \
 # The demo workstation of the plant; the installation's settings live with the demo; the serial
 # line's COM ports are the simulator's links in the demo folder.
 export ClientName=DEMO-ESTACAO
-export PRODUCAO_AUTOMATIZADA_CONFIG=$DEMO/instalacao.ini
+# (On a server erp-host gives the plug-in settings of its own that name the server.)
+[ "${PA_DEMO_SERVER:-}" = postgresql ] || export PRODUCAO_AUTOMATIZADA_CONFIG=$DEMO/instalacao.ini
 export PA_SERIAL_DEVICE_PREFIX=$DEMO/ttyS
 
 HEADLESS=1
@@ -56,7 +81,7 @@ SIM_ARGS=("$KIND" --db "$DB" --line "$LINE" --interval 1000 --count "$BOXES" --f
 [ "$KIND" = serial ] && SIM_ARGS+=(--link-prefix "$DEMO/ttyS")
 build/tools/line-sim/line-sim "${SIM_ARGS[@]}" >"$DEMO/line-sim.log" 2>&1 &
 SIM=$!
-trap 'kill "$SIM" 2>/dev/null || true; wait "$SIM" 2>/dev/null || true' EXIT
+CLEANUP=("kill $SIM 2>/dev/null; wait $SIM 2>/dev/null" "${CLEANUP[@]}")
 # The simulator's server (Aplipack, the PLC) or links (serial) are up before the console starts.
 sleep 1
 
