@@ -627,7 +627,10 @@ $$;
 -- Date format models (TO_CHAR, TO_DATE, the session's NLS_DATE_FORMAT)
 
 CREATE OR REPLACE FUNCTION pa_dialect._is_alnum(c text) RETURNS boolean
-LANGUAGE sql IMMUTABLE AS $$ SELECT (c COLLATE pa_dialect.unicode_chars) ~ '^[[:alnum:]]$' $$;
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN ascii(c) < 128 THEN c ~ '^[A-Za-z0-9]$'
+                ELSE (c COLLATE pa_dialect.unicode_chars) ~ '^[[:alnum:]]$' END
+$$;
 
 -- How an element is written: 'U' upper case, 'C' capitalised, 'L' lower case.
 CREATE OR REPLACE FUNCTION pa_dialect._letter_case(s text, start int, len int) RETURNS text
@@ -649,10 +652,17 @@ END $$;
 
 -- A date format model as its elements: the element's name ('TEXT' for literal text), its letter
 -- case, FM (fill) and FX (exact) in effect, a TH suffix and its case, whether a text was quoted,
--- and the text.
-CREATE OR REPLACE FUNCTION pa_dialect._date_format(
-    format text, OUT els text[], OUT cases text[], OUT fills boolean[], OUT exacts boolean[],
-    OUT ordinals boolean[], OUT ordinal_cases text[], OUT quoted boolean[], OUT texts text[])
+-- and the text. A format written in a statement is parsed once, when the statement is planned.
+DO $$
+BEGIN
+    IF to_regtype('pa_dialect.date_format_model') IS NULL THEN
+        CREATE TYPE pa_dialect.date_format_model AS (
+            els text[], cases text[], fills boolean[], exacts boolean[], ordinals boolean[],
+            ordinal_cases text[], quoted boolean[], texts text[]);
+    END IF;
+END $$;
+
+CREATE OR REPLACE FUNCTION pa_dialect._date_format(format text) RETURNS pa_dialect.date_format_model
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
     names constant text[] := ARRAY[
@@ -676,6 +686,9 @@ DECLARE
     found int;
     len int;
     kind text;
+    els text[]; cases text[]; fills boolean[]; exacts boolean[]; ordinals boolean[];
+    ordinal_cases text[]; quoted boolean[]; texts text[];
+    u text := upper(format COLLATE "C");
 BEGIN
     els := '{}'; cases := '{}'; fills := '{}'; exacts := '{}'; ordinals := '{}';
     ordinal_cases := '{}'; quoted := '{}'; texts := '{}';
@@ -706,7 +719,7 @@ BEGIN
         END IF;
         found := 0;
         FOR k IN 1 .. array_length(names, 1) LOOP
-            IF upper(substr(s, i, length(names[k])) COLLATE "C") = names[k] THEN
+            IF substr(u, i, length(names[k])) = names[k] THEN
                 found := k;
                 EXIT;
             END IF;
@@ -730,7 +743,7 @@ BEGIN
         texts := texts || ''::text;
         i := i + len;
         IF kind NOT IN ('MON', 'MONTH', 'RM', 'DY', 'DAY', 'AM', 'A.M.', 'AD', 'A.D.')
-           AND upper(substr(s, i, 2) COLLATE "C") = 'TH' THEN
+           AND substr(u, i, 2) = 'TH' THEN
             ordinals := ordinals || true;
             ordinal_cases := ordinal_cases || pa_dialect._letter_case(s, i, 2);
             i := i + 2;
@@ -739,6 +752,7 @@ BEGIN
             ordinal_cases := ordinal_cases || 'U'::text;
         END IF;
     END LOOP;
+    RETURN ROW(els, cases, fills, exacts, ordinals, ordinal_cases, quoted, texts)::pa_dialect.date_format_model;
 END $$;
 
 -- A word in a letter case, padded with blanks to `pad_to` characters.
@@ -773,10 +787,9 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- A date written with a format model.
-CREATE OR REPLACE FUNCTION pa_dialect._format_date(value timestamp, format text) RETURNS text
-LANGUAGE plpgsql STABLE AS $$
+CREATE OR REPLACE FUNCTION pa_dialect._format_date(value timestamp, f pa_dialect.date_format_model)
+RETURNS text LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    f record;
     months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY',
                                     'AUGUST', 'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'];
     days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY',
@@ -798,11 +811,10 @@ DECLARE
     oc text;
     lc text;
 BEGIN
-    IF value IS NULL OR format IS NULL OR format = '' THEN
+    IF value IS NULL OR f.els IS NULL THEN
         RETURN NULL;
     END IF;
     PERFORM pa_dialect._check_date(value);
-    SELECT * INTO f FROM pa_dialect._date_format(format);
     y := extract(year FROM value);
     year := abs(y);
     m := extract(month FROM value);
@@ -864,6 +876,11 @@ BEGIN
     RETURN nullif(result_text, '');
 END $$;
 
+CREATE OR REPLACE FUNCTION pa_dialect._format_date(value timestamp, format text) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN format <> '' THEN pa_dialect._format_date(value, pa_dialect._date_format(format)) END
+$$;
+
 CREATE OR REPLACE FUNCTION pa_dialect._text(value timestamp) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._format_date(value, pa_dialect._nls_date_format()) $$;
 
@@ -900,10 +917,9 @@ END $$;
 
 -- A date read from a text with a format model. Fields missing from the text take their
 -- defaults: the current year and month, the first day, midnight.
-CREATE OR REPLACE FUNCTION pa_dialect._parse_date(value text, format text) RETURNS timestamp
-LANGUAGE plpgsql STABLE AS $$
+CREATE OR REPLACE FUNCTION pa_dialect._parse_date(value text, f pa_dialect.date_format_model)
+RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    f record;
     months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY',
                                     'AUGUST', 'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'];
     days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY',
@@ -934,7 +950,6 @@ DECLARE
     day0 date;
     dup constant text := 'ORA-01810: format code appears twice';
 BEGIN
-    SELECT * INTO f FROM pa_dialect._date_format(format);
     FOR k IN 1 .. coalesce(array_length(f.els, 1), 0) LOOP
         el := f.els[k];
         t_exact := f.exacts[k];
@@ -1194,6 +1209,12 @@ BEGIN
     END IF;
     RETURN day0::timestamp + secs * interval '1 second';
 END $$;
+
+CREATE OR REPLACE FUNCTION pa_dialect._parse_date(value text, format text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN value <> '' AND format <> ''
+                THEN pa_dialect._parse_date(value, pa_dialect._date_format(format)) END
+$$;
 
 -- ------------------------------------------------------------------------------------------
 -- Conversions of stored and compared values, the session
