@@ -748,6 +748,10 @@ void TestPostgresFunctions::dateArithmetic_data() {
     row("date difference negative", "ora_date_diff(timestamp '2024-01-15', timestamp '2024-01-17')",
         i(-2));
     row("date difference null", "ora_date_diff(NULL, timestamp '2024-01-17')", N);
+    // As the engine writes the fraction of a day: 15 significant digits.
+    row("date difference as text",
+        "ora_text(ora_date_diff(timestamp '2024-01-15 01:00', timestamp '2024-01-15'))",
+        t(".0416666666666667"));
 }
 
 void TestPostgresFunctions::storedValuesAndSession_data() {

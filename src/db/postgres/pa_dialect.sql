@@ -14,8 +14,24 @@
 
 CREATE SCHEMA IF NOT EXISTS pa_dialect;
 
--- Case mapping and letter classes by Unicode character (ç -> Ç), one character at a time.
-CREATE COLLATION IF NOT EXISTS pa_dialect.unicode_chars (provider = libc, locale = 'C.UTF-8');
+-- Case mapping and letter classes by Unicode character (ç -> Ç), one character at a time: the
+-- C library's C.UTF-8 locale (ICU's title case would keep "O'brien" in one word, so it is only
+-- the last resort).
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace
+                   WHERE n.nspname = 'pa_dialect' AND c.collname = 'unicode_chars') THEN
+        BEGIN
+            CREATE COLLATION pa_dialect.unicode_chars (provider = libc, locale = 'C.UTF-8');
+        EXCEPTION WHEN OTHERS THEN
+            BEGIN
+                CREATE COLLATION pa_dialect.unicode_chars (provider = libc, locale = 'C.utf8');
+            EXCEPTION WHEN OTHERS THEN
+                CREATE COLLATION pa_dialect.unicode_chars (provider = icu, locale = 'und');
+            END;
+        END;
+    END IF;
+END $$;
 
 -- ------------------------------------------------------------------------------------------
 -- Errors and session settings
@@ -781,7 +797,7 @@ $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect._check_date(value timestamp) RETURNS timestamp
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN value >= '10000-01-01'::timestamp OR value < '4712-01-01 BC'::timestamp
+    SELECT CASE WHEN value >= '10000-01-01'::timestamp
                 THEN pa_dialect._fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
                 ELSE value END
 $$;
@@ -2364,7 +2380,7 @@ LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL
                 WHEN d1 = d2 OR (d1 = pa_dialect._days_in_month(y1, m1) AND d2 = pa_dialect._days_in_month(y2, m2))
                 THEN months
-                ELSE trim_scale(months + ((d1 - d2) + extract(epoch FROM (a::time - b::time)) / 86400) / 31) END
+                ELSE pa_dialect._digits15(months + ((d1 - d2) + extract(epoch FROM (a::time - b::time)) / 86400) / 31) END
     FROM (SELECT (y1 - y2) * 12 + (m1 - m2) AS months, y1, y2, m1, m2, d1, d2
           FROM (SELECT extract(year FROM a)::int AS y1, extract(year FROM b)::int AS y2,
                        extract(month FROM a)::int AS m1, extract(month FROM b)::int AS m2,
@@ -2407,7 +2423,7 @@ LANGUAGE sql STABLE AS $$ SELECT pa_dialect._next_day(pa_dialect.ora_as_date(val
 
 -- date - date: the days between, the times as fractions of a day.
 CREATE OR REPLACE FUNCTION pa_dialect.ora_date_diff(a timestamp, b timestamp) RETURNS numeric
-LANGUAGE sql STABLE AS $$ SELECT trim_scale(extract(epoch FROM (a - b)) / 86400) $$;
+LANGUAGE sql STABLE AS $$ SELECT pa_dialect._digits15(extract(epoch FROM (a - b)) / 86400) $$;
 
 -- date + days and date - days: the fraction is a time of day, rounded to the second.
 CREATE OR REPLACE FUNCTION pa_dialect._date_plus(value timestamp, days numeric) RETURNS timestamp
