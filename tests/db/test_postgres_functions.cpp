@@ -743,6 +743,9 @@ void TestPostgresFunctions::dateArithmetic_data() {
         dv(2024, 1, 15, 0, 0, 1));
     row("date plus null", "timestamp '2024-01-15' OPERATOR(pa_dialect.+) NULL::numeric", N);
     row("date past the year 9999", "timestamp '9999-12-31' OPERATOR(pa_dialect.+) 1", kBadYear);
+    row("date plus far days", "timestamp '2024-01-15' OPERATOR(pa_dialect.+) 1e7", kBadYear);
+    row("date plus days beyond the numbers", "timestamp '2024-01-15' OPERATOR(pa_dialect.+) 1e300",
+        t("ORA-01426: numeric overflow"));
     row("date difference", "ora_date_diff(timestamp '2024-01-16 06:00', timestamp '2024-01-15')",
         r(1.25));
     row("date difference negative", "ora_date_diff(timestamp '2024-01-15', timestamp '2024-01-17')",

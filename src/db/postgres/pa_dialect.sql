@@ -2429,6 +2429,7 @@ LANGUAGE sql STABLE AS $$ SELECT pa_dialect._digits15(extract(epoch FROM (a - b)
 CREATE OR REPLACE FUNCTION pa_dialect._date_plus(value timestamp, days numeric) RETURNS timestamp
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN value IS NULL OR days IS NULL THEN NULL
+                WHEN abs(days) >= 1e126 THEN pa_dialect._fail('ORA-01426: numeric overflow')::timestamp
                 WHEN abs(days) > 4000000
                 THEN pa_dialect._fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
                 ELSE pa_dialect._check_date(value + round(days * 86400) * interval '1 second') END
