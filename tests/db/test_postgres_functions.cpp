@@ -136,6 +136,24 @@ bool same(const Result& got, const QVariant& expected) {
     return got.value.typeId() == expected.typeId() && got.value == expected;
 }
 
+// The engine's answer to a call: its text, or the message of the error it raised.
+QString engineText(const char* name, const QVariantList& args) {
+    db::engine::FunctionContext context;
+    context.nls.decimal = QLatin1Char('.');
+    context.nls.group = QLatin1Char(',');
+    for (const db::engine::OracleFunction& f : db::engine::oracleFunctions()) {
+        if (qstrcmp(f.name, name) != 0)
+            continue;
+        try {
+            const QVariant v = f.fn(context, args);
+            return v.isValid() ? v.toString() : QStringLiteral("NULL");
+        } catch (const db::DatabaseError& e) {
+            return e.message();
+        }
+    }
+    return QStringLiteral("no such function");
+}
+
 } // namespace
 
 class TestPostgresFunctions : public QObject {
@@ -172,6 +190,8 @@ private slots:
     void storedValuesAndSession_data();
     void storedValuesAndSession() { check(); }
 
+    void numberFormatsAsTheEngine();
+    void dateFormatsAsTheEngine();
     void sessionSettings();
     void operatorsOnTheSearchPath();
     void clientSeesTheServersMessages();
@@ -793,6 +813,68 @@ void TestPostgresFunctions::storedValuesAndSession_data() {
     row("unset package variable", "ora_pkgvar('KORVA_PCP.PKG_X.V_NADA')", N);
     row("bad NLS setting", "set_nls('NLS_TERRITORY', 'BRAZIL')",
         t("ORA-12702: invalid NLS parameter string used in SQL function"));
+}
+
+// Every number with every format model, written by the engine and by the server.
+void TestPostgresFunctions::numberFormatsAsTheEngine() {
+    Exec("SELECT pa_dialect.set_nls('NLS_NUMERIC_CHARACTERS', '.,')");
+    const QStringList numbers = {"0",       "0.5",      "-0.5",   "7",      "-7",    "12.345",
+                                 "-12.345", "1234.5",   "9.995",  "-9.995", "0.004", "99999",
+                                 "123456",  "-1234567", "0.0001", "1e10"};
+    const QStringList formats = {
+        "9",       "99",       "999",       "0000",     "9999.99",  "9990.00",   "FM9990.00",
+        "FM9.999", "99G999D9", "9,999.99",  "S9999",    "9999S",    "9999MI",    "9999PR",
+        "B9999",   "B9990.99", "$9,999.00", "999V99",   "9.99EEEE", "FM0.0EEEE", "TM",
+        "0.000",   "FM99.00",  "90.0MI",    "FMS990D0", "9.9.9",    "9G9,9",     "99X"};
+    for (const QString& number : numbers) {
+        for (const QString& format : formats) {
+            const QString engine = engineText("TO_CHAR", {number.toDouble(), format});
+            const QString server =
+                Call(QStringLiteral("to_char(%1, '%2')").arg(number, format)).value.toString();
+            QVERIFY2(server == (engine == QLatin1String("NULL") ? QString() : engine),
+                     qPrintable(QStringLiteral("TO_CHAR(%1, '%2'): server \"%3\", engine \"%4\"")
+                                    .arg(number, format, server, engine)));
+        }
+    }
+}
+
+// Dates around the year with every date format model, written by the engine and by the server.
+void TestPostgresFunctions::dateFormatsAsTheEngine() {
+    const QList<QDateTime> dates = {
+        QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1)),
+        QDateTime(QDate(2021, 1, 3), QTime(23, 59, 59)),
+        QDateTime(QDate(2026, 12, 31), QTime(11, 5, 7)),
+        QDateTime(QDate(1999, 7, 13), QTime(13, 30, 0)),
+        QDateTime(QDate(1, 1, 1), QTime(1, 2, 3)),
+    };
+    const QStringList formats = {"DD/MM/YYYY HH24:MI:SS",
+                                 "fmDD/MM/YYYY fmHH:MI AM",
+                                 "Day DD Month YYYY",
+                                 "fmDay, ddth Month",
+                                 "DY dy Dy MON mon Mon",
+                                 "YYYY YYY YY Y IYYY IYY IY I",
+                                 "Q WW IW W D DDD J SSSSS",
+                                 "CC SCC SYYYY Y,YYY",
+                                 "RM rm fmRM",
+                                 "HH12 A.M. p.m. AD b.c.",
+                                 "\"dia\" DD \"de\" fmMonth",
+                                 "DDTH DDth fmDDsp",
+                                 "DD-MON-RR",
+                                 "FXDD/MM/YYYY"};
+    for (const QDateTime& date : dates) {
+        for (const QString& format : formats) {
+            const QString engine = engineText("TO_CHAR", {db::toDateTimeNumber(date), format});
+            const QString server =
+                Call(QStringLiteral("to_char(timestamp '%1', '%2')")
+                         .arg(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                              QString(format).replace(QLatin1Char('\''), QStringLiteral("''"))))
+                    .value.toString();
+            QVERIFY2(server == (engine == QLatin1String("NULL") ? QString() : engine),
+                     qPrintable(QStringLiteral("TO_CHAR(%1, '%2'): server \"%3\", engine \"%4\"")
+                                    .arg(date.toString(Qt::ISODate), format, server, engine)));
+        }
+    }
 }
 
 void TestPostgresFunctions::sessionSettings() {
