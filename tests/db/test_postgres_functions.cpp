@@ -192,6 +192,7 @@ private slots:
 
     void numberFormatsAsTheEngine();
     void dateFormatsAsTheEngine();
+    void datesReadAsTheEngine();
     void sessionSettings();
     void operatorsOnTheSearchPath();
     void clientSeesTheServersMessages();
@@ -873,6 +874,61 @@ void TestPostgresFunctions::dateFormatsAsTheEngine() {
             QVERIFY2(server == (engine == QLatin1String("NULL") ? QString() : engine),
                      qPrintable(QStringLiteral("TO_CHAR(%1, '%2'): server \"%3\", engine \"%4\"")
                                     .arg(date.toString(Qt::ISODate), format, server, engine)));
+        }
+    }
+}
+
+// Texts read with date format models by the engine and by the server: the same date or the
+// same error.
+void TestPostgresFunctions::datesReadAsTheEngine() {
+    const QStringList texts = {"15/01/2024",
+                               "5-1-24",
+                               "2024-01-15 10:30:45",
+                               "15/jan/2024",
+                               "15 JANUARY 2024 02:30 PM",
+                               "  15/01/2024  ",
+                               "15/01",
+                               "2460315",
+                               "abc",
+                               "31/04/2024",
+                               "15/01/2024 10:61",
+                               "29/02/2023",
+                               "15/01/2024 12:00 AM",
+                               "2024/060",
+                               "15.01.2024 23:59:59"};
+    const QStringList formats = {"DD/MM/YYYY",
+                                 "DD/MM/RR",
+                                 "DD/MON/YYYY HH:MI AM",
+                                 "YYYY-MM-DD HH24:MI:SS",
+                                 "FXDD/MM/YYYY",
+                                 "J",
+                                 "DD/MM",
+                                 "YYYY/DDD",
+                                 "DD.MM.YYYY HH24:MI:SS",
+                                 "DD/MM/YYYY HH12:MI PM"};
+    for (const QString& text : texts) {
+        for (const QString& format : formats) {
+            db::engine::FunctionContext context;
+            QString engine;
+            double engineDate = 0;
+            for (const db::engine::OracleFunction& f : db::engine::oracleFunctions()) {
+                if (qstrcmp(f.name, "TO_DATE") != 0)
+                    continue;
+                try {
+                    engineDate = f.fn(context, {text, format}).toDouble();
+                } catch (const db::DatabaseError& e) {
+                    engine = e.message();
+                }
+            }
+            const Result server = Call(QStringLiteral("to_date('%1', '%2')").arg(text, format));
+            const QString description =
+                QStringLiteral("TO_DATE('%1', '%2'): server %3, engine %4")
+                    .arg(text, format, describe(server.value),
+                         engine.isEmpty() ? QString::number(engineDate, 'g', 17) : engine);
+            if (!engine.isEmpty())
+                QVERIFY2(server.value.toString() == engine, qPrintable(description));
+            else
+                QVERIFY2(same(server, engineDate), qPrintable(description));
         }
     }
 }
