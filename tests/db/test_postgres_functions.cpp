@@ -239,6 +239,10 @@ private:
 void TestPostgresFunctions::initTestCase() {
     QVERIFY2(server_.Start(), qPrintable(server_.Error()));
     conn_ = db::ConnectPostgres(server_.ConnInfo());
+    // The server writes its log to a pipe that nobody reads while a statement runs: once full,
+    // the server would wait on it. The errors this test raises on purpose are not logged.
+    Exec("SET log_min_messages = panic");
+    Exec("SET log_min_error_statement = panic");
     // On a fresh server.
     db::InstallPostgresDialect(conn_);
 }
