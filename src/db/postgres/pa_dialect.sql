@@ -10,6 +10,15 @@
 -- set with pa_dialect.set_nls(name, value). Package variables are the settings
 -- pa_pkg.<owner__package__variable>.
 --
+-- Arguments take the dialect's implicit conversions: an argument that may be a text or a number
+-- is polymorphic and converted inside (LPAD(number, 6, '0'), SUBSTR(number, 1, 2)). An untyped
+-- literal resolves `anycompatible` as text but not `anyelement`, so a function with two such
+-- independent arguments (`anyelement`, `anycompatible`) has a twin taking the first as text.
+-- Functions are STABLE: never run while a statement is planned, so that an error stays in the
+-- branch of a CASE that is never taken. The exceptions are pure helpers and the parser of date
+-- format models: a format written in a statement is parsed once, when it is planned (a bad one
+-- then fails the statement even where no row would use it).
+--
 -- The script is idempotent: running it again replaces the functions with the same ones.
 
 CREATE SCHEMA IF NOT EXISTS pa_dialect;
