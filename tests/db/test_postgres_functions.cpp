@@ -8,7 +8,7 @@
 #include "db/datetime.h"
 #include "db/engine/oracle_functions.h"
 #include "db/postgres_backend.h"
-#include "db/postgres_dialect.h"
+#include "db/postgres_scripts.h"
 #include "db/query.h"
 #include "postgres_server.h"
 
@@ -199,6 +199,12 @@ private slots:
 
 private:
     void check();
+    // The dialect's support schema, as a plant database gets it, on the test's connection.
+    void Install() {
+        db::Database installer(QStringLiteral("Installer"));
+        installer.AdoptPostgres(conn_);
+        db::InstallPostgresDialect(installer);
+    }
     void Exec(const char* sql) {
         PGresult* r = PQexec(conn_, sql);
         const bool ok =
@@ -239,12 +245,8 @@ private:
 void TestPostgresFunctions::initTestCase() {
     QVERIFY2(server_.Start(), qPrintable(server_.Error()));
     conn_ = db::ConnectPostgres(server_.ConnInfo());
-    // The server writes its log to a pipe that nobody reads while a statement runs: once full,
-    // the server would wait on it. The errors this test raises on purpose are not logged.
-    Exec("SET log_min_messages = panic");
-    Exec("SET log_min_error_statement = panic");
     // On a fresh server.
-    db::InstallPostgresDialect(conn_);
+    Install();
 }
 
 void TestPostgresFunctions::cleanupTestCase() {
@@ -255,7 +257,7 @@ void TestPostgresFunctions::cleanupTestCase() {
 void TestPostgresFunctions::installsAgainOverItself() {
     const int before = Count(QString());
     QVERIFY(before > 100);
-    db::InstallPostgresDialect(conn_);
+    Install();
     QCOMPARE(Count(QString()), before);
     QCOMPARE(Text(QStringLiteral("nvl(NULL, 'x')")), QStringLiteral("x"));
 }

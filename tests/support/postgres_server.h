@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,7 +62,11 @@ public:
         if (!initdb.waitForFinished(120000) || initdb.exitCode() != 0)
             return Fail(QStringLiteral("initdb: ") + QString::fromLocal8Bit(initdb.readAll()));
         Prepare(server_);
-        server_.setProcessChannelMode(QProcess::MergedChannels);
+        // The server's log goes to a file: a pipe nobody reads while the test runs would fill
+        // with the statements the tests make fail, and the server would stop on it.
+        const QString log = dir_.filePath(QStringLiteral("server.log"));
+        server_.setStandardOutputFile(log);
+        server_.setStandardErrorFile(log, QIODevice::Append);
         server_.start(bin + QStringLiteral("/postgres"),
                       {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
                        QStringLiteral("-p"), QString::number(Port), QStringLiteral("-c"),
@@ -76,8 +81,10 @@ public:
                 return true;
             QTest::qWait(100);
         }
+        QFile logFile(log);
+        logFile.open(QIODevice::ReadOnly);
         return Fail(QStringLiteral("the server did not start: ") +
-                    QString::fromLocal8Bit(server_.readAll()));
+                    QString::fromLocal8Bit(logFile.readAll()));
     }
 
     // A libpq connection string to the database `name` of the server.
