@@ -10,6 +10,7 @@
 #include "db/postgres_backend.h"
 #include "db/postgres_scripts.h"
 #include "db/query.h"
+#include "function_values.h"
 #include "postgres_server.h"
 
 #include <QDateTime>
@@ -17,24 +18,6 @@
 #include <libpq-fe.h>
 
 namespace {
-
-const QVariant N; // Null
-
-QVariant i(qint64 v) {
-    return QVariant(v);
-}
-
-QVariant r(double v) {
-    return QVariant(v);
-}
-
-QVariant t(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-QVariant bytes(const char* s, int size) {
-    return QByteArray(s, size);
-}
 
 // A date as the engine's functions return it: a date-time number, whole days as integers.
 QVariant dv(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
