@@ -95,6 +95,9 @@ public:
             .arg(name);
     }
 
+    // The folder of the server's socket (a URI names it as its host, percent-encoded).
+    QString SocketDir() const { return dir_.path(); }
+
     void Stop() {
         if (server_.state() == QProcess::NotRunning)
             return;
@@ -107,10 +110,10 @@ public:
 
     const QString& Error() const { return error_; }
 
-private:
     // The socket's name carries the port; no TCP port is opened.
     static constexpr int Port = 5432;
 
+private:
     // Children run as the server's user; a test that dies takes its server along (the parent's
     // death signal is set after the change of user, which clears it).
     void Prepare(QProcess& p) const {
