@@ -57,15 +57,23 @@ void createPlantSchema(Database& database) {
     Transaction transaction(database);
     InstallPostgresDialect(database);
     // The stored units first: the triggers of the DDL read package variables, which the
-    // translator knows from the units' catalogue.
-    for (const auto& [name, script] : scripts(QStringLiteral(":/schema/postgres"))) {
-        try {
-            RunServerScript(database, script);
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(e.message() + QStringLiteral("\nin ") + name);
+    // translator knows from the units' catalogue. The server's own parts of the tables
+    // (scripts from 90 on) follow the tables.
+    const auto serverScripts = scripts(QStringLiteral(":/schema/postgres"));
+    auto runServerScripts = [&](bool afterTables) {
+        for (const auto& [name, script] : serverScripts) {
+            if (name.startsWith(QLatin1Char('9')) != afterTables)
+                continue;
+            try {
+                RunServerScript(database, script);
+            } catch (const DatabaseError& e) {
+                throw DatabaseError(e.message() + QStringLiteral("\nin ") + name);
+            }
         }
-    }
+    };
+    runServerScripts(false);
     runDialectScripts(database, QStringLiteral(":/schema/ddl"));
+    runServerScripts(true);
     transaction.Commit();
 }
 
