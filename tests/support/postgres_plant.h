@@ -76,7 +76,8 @@ private:
     }
     static QString templateName(bool withDemo) {
         static bool made[2] = {false, false};
-        const QString name = withDemo ? QStringLiteral("plant_demo") : QStringLiteral("plant_schema");
+        const QString name =
+            withDemo ? QStringLiteral("plant_demo") : QStringLiteral("plant_schema");
         if (!made[withDemo]) {
             command(QStringLiteral("CREATE DATABASE %1").arg(name));
             db::Database database(QStringLiteral("PostgresPlantTemplate"));

@@ -60,25 +60,18 @@ public:
                       QStringLiteral("--no-sync")});
         if (!initdb.waitForFinished(120000) || initdb.exitCode() != 0)
             return Fail(QStringLiteral("initdb: ") + QString::fromLocal8Bit(initdb.readAll()));
-        Prepare(server_);
-        server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.start(bin + QStringLiteral("/postgres"),
-                      {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
-                       QStringLiteral("-p"), QString::number(Port), QStringLiteral("-c"),
-                       QStringLiteral("listen_addresses="), QStringLiteral("-c"),
-                       QStringLiteral("fsync=off"), QStringLiteral("-c"),
-                       QStringLiteral("full_page_writes=off")});
-        if (!server_.waitForStarted(30000))
-            return Fail(QStringLiteral("postgres: ") + server_.errorString());
-        const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(Port));
-        for (int i = 0; i < 300 && server_.state() == QProcess::Running; ++i) {
-            if (QFileInfo::exists(socket) && Ready())
-                return true;
-            QTest::qWait(100);
-        }
-        return Fail(QStringLiteral("the server did not start: ") +
-                    QString::fromLocal8Bit(server_.readAll()));
+        return Launch();
     }
+
+    // A fast shutdown (the sessions are ended, open transactions rolled back), then the server
+    // again on the same cluster; false (with the reason in Error()) when it does not come back.
+    bool Restart() {
+        Stop();
+        return Launch();
+    }
+
+    // The folder of the server's socket (a URI's host, percent-encoded).
+    QString SocketDir() const { return dir_.path(); }
 
     // A libpq connection string to the database `name` of the server.
     QString ConnInfo(const QString& name = QStringLiteral("postgres")) const {
@@ -103,6 +96,30 @@ public:
 private:
     // The socket's name carries the port; no TCP port is opened.
     static constexpr int Port = 5432;
+
+    // Starts the server on the cluster made by Start() and waits until it takes connections.
+    bool Launch() {
+        const QString bin = BinDir();
+        const QString data = dir_.filePath(QStringLiteral("data"));
+        Prepare(server_);
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.start(bin + QStringLiteral("/postgres"),
+                      {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
+                       QStringLiteral("-p"), QString::number(Port), QStringLiteral("-c"),
+                       QStringLiteral("listen_addresses="), QStringLiteral("-c"),
+                       QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                       QStringLiteral("full_page_writes=off")});
+        if (!server_.waitForStarted(30000))
+            return Fail(QStringLiteral("postgres: ") + server_.errorString());
+        const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(Port));
+        for (int i = 0; i < 300 && server_.state() == QProcess::Running; ++i) {
+            if (QFileInfo::exists(socket) && Ready())
+                return true;
+            QTest::qWait(100);
+        }
+        return Fail(QStringLiteral("the server did not start: ") +
+                    QString::fromLocal8Bit(server_.readAll()));
+    }
 
     // Children run as the server's user; a test that dies takes its server along (the parent's
     // death signal is set after the change of user, which clears it).
