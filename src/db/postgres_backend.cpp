@@ -51,9 +51,14 @@ QString field(const PGresult* r, int code) {
 // error dialog translate keep their form; any other failure keeps the server's own message
 // after its SQLSTATE.
 QString errorMessage(PGconn* conn, const PGresult* r) {
-    if (!r)
-        return QStringLiteral("ORA-03113: end-of-file on communication channel (%1)")
-            .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    // A connection lost on the way (the server ended the session or went away) fails with
+    // libpq's own message, which carries no SQLSTATE.
+    if (!r || PQstatus(conn) == CONNECTION_BAD) {
+        QString reason = r ? field(r, PG_DIAG_MESSAGE_PRIMARY) : QString();
+        if (reason.isEmpty())
+            reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        return QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(reason);
+    }
     const QString state = field(r, PG_DIAG_SQLSTATE);
     const QString schema = field(r, PG_DIAG_SCHEMA_NAME).toUpper();
     const QString table = field(r, PG_DIAG_TABLE_NAME).toUpper();
@@ -242,6 +247,18 @@ QVariant valueOf(const PGresult* r, int row, int column) {
     }
 }
 
+// The settings every session of ours runs with; a failure is a DatabaseError.
+void PrepareSession(PGconn* conn) {
+    // The server's notices (an object that did not exist for a DROP ... IF EXISTS) are not the
+    // system's business.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    // Dates cross as text in the server's ISO form, in the plant's local time.
+    Result r(PQexec(conn, "SET datestyle = 'ISO, YMD'; SET client_encoding = 'UTF8'"));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        throw DatabaseError(errorMessage(conn, r.get()));
+}
+
 class PostgresSavepoint;
 
 class Postgres final : public Backend {
@@ -256,6 +273,7 @@ public:
 
     // Runs a statement of the plant dialect, translated for the server.
     Rows Run(const QString& sql, const Binder& binder) override {
+        Reconnect();
         const std::shared_ptr<const engine::Translation> tr = Translation(sql);
         switch (tr->kind) {
         case engine::Translation::Query:
@@ -293,6 +311,7 @@ public:
     }
 
     void RunScript(const QString& script) override {
+        Reconnect();
         const QByteArray text = script.toUtf8();
         Result r(PQexec(conn_, text.constData()));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
@@ -313,6 +332,27 @@ public:
             throw DatabaseError(errorMessage(conn_, r.get()));
     }
     PGconn* conn() const { return conn_; }
+
+    // A transaction of ours begins or ends on the connection.
+    void TransactionBegun() { ++transactions_; }
+    void TransactionEnded() { --transactions_; }
+
+    // A connection the server dropped (a restart of the server, a session it ended) is opened
+    // again with its settings before the next statement or transaction, when no transaction of
+    // ours was open on it: its work is lost and the failure was the statements' to report.
+    // The session's own state (package variables, a role set) is the server's default again.
+    // When the server is still away the statement fails as a lost connection.
+    void Reconnect() {
+        if (PQstatus(conn_) != CONNECTION_BAD || transactions_ > 0)
+            return;
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK)
+            return;
+        PrepareSession(conn_);
+        // The search path and the units are read again with the first translation.
+        translator_.reset();
+        SchemaChanged();
+    }
 
 private:
     // A statement written for the server, with the values of the translation's parameters.
@@ -587,14 +627,19 @@ private:
     bool schemaStale_ = true;
     QHash<QString, std::shared_ptr<const engine::Translation>> translations_;
     int blocks_ = 0;
+    int transactions_ = 0; // transactions of ours open on the connection
 };
 
 class PostgresSavepoint final : public BackendSavepoint {
 public:
     PostgresSavepoint(Postgres& backend, const QString& name)
         : backend_(backend), name_(("\"" + name.toUtf8() + "\"")) {
+        if (PQtransactionStatus(backend_.conn()) == PQTRANS_UNKNOWN)
+            backend_.Reconnect();
         outermost_ = PQtransactionStatus(backend_.conn()) == PQTRANS_IDLE;
         backend_.Exec(outermost_ ? QByteArray("BEGIN") : "SAVEPOINT " + name_);
+        if (outermost_)
+            backend_.TransactionBegun();
     }
     ~PostgresSavepoint() override {
         try {
@@ -611,19 +656,27 @@ public:
             Rollback();
             throw;
         }
-        done_ = true;
+        Done();
     }
     void Rollback() override {
         if (done_)
             return;
-        done_ = true;
+        Done();
         backend_.Exec(outermost_
                           ? QByteArray("ROLLBACK")
                           : "ROLLBACK TO SAVEPOINT " + name_ + "; RELEASE SAVEPOINT " + name_);
     }
-    void Dismiss() override { done_ = true; }
+    void Dismiss() override { Done(); }
 
 private:
+    void Done() {
+        if (done_)
+            return;
+        done_ = true;
+        if (outermost_)
+            backend_.TransactionEnded();
+    }
+
     Postgres& backend_;
     QByteArray name_;
     bool outermost_ = false;
@@ -659,16 +712,11 @@ pg_conn* ConnectPostgres(const QString& conninfo, const QString& user, const QSt
         throw DatabaseError(
             QStringLiteral("ORA-12541: cannot connect to the database server (%1)").arg(reason));
     }
-    // The server's notices (an object that did not exist for a DROP ... IF EXISTS) are not the
-    // system's business.
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-    // Dates cross as text in the server's ISO form, in the plant's local time.
-    Result r(PQexec(conn, "SET datestyle = 'ISO, YMD'; SET client_encoding = 'UTF8'"));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-        const QString message = errorMessage(conn, r.get());
+    try {
+        PrepareSession(conn);
+    } catch (...) {
         PQfinish(conn);
-        throw DatabaseError(message);
+        throw;
     }
     return conn;
 }

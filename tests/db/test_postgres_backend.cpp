@@ -28,6 +28,7 @@ private slots:
     void failingStatementInsideATransactionUndoesOnlyItself();
     void adoptedConnectionStaysWithItsOwner();
     void unreachableServerIsAClearError();
+    void sessionEndedByTheServer();
 
 private:
     void Exec(const QString& sql) {
@@ -41,6 +42,18 @@ private:
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
         QVERIFY2(ok, sql);
+    }
+    // The server ends the session of database_ (as a restart of the server does).
+    void EndSession() {
+        const int pid = PQbackendPID(static_cast<PGconn*>(database_->NativeHandle()));
+        PGconn* admin = PQconnectdb(server_.ConnInfo().toUtf8().constData());
+        PGresult* r = PQexec(
+            admin, QByteArray("SELECT pg_terminate_backend(" + QByteArray::number(pid) + ", 10000)")
+                       .constData());
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQgetvalue(r, 0, 0)[0] == 't';
+        PQclear(r);
+        PQfinish(admin);
+        QVERIFY(ok);
     }
     QString Scalar(const QString& sql) {
         db::Query q;
@@ -217,6 +230,39 @@ void TestPostgresBackend::unreachableServerIsAClearError() {
         QVERIFY(!e.message().contains(QStringLiteral("segredo")));
     }
     QVERIFY(!other.Connected());
+}
+
+// A session the server ended fails its next statement as a lost connection; outside a
+// transaction the statement after it runs on a new session with the settings and the dialect's
+// support (a date plus days) of the first; inside one, nothing runs until the transaction ends,
+// and its work is gone.
+void TestPostgresBackend::sessionEndedByTheServer() {
+    const QString umDiaDepois =
+        QStringLiteral("SELECT TO_CHAR(TO_DATE('15/12/2026', 'DD/MM/YYYY') + 1, 'DD/MM/YYYY') X "
+                       "FROM DUAL");
+    const auto perdida = [this](const QString& sql) {
+        try {
+            Exec(sql);
+        } catch (const db::DatabaseError& e) {
+            return e.message();
+        }
+        return QStringLiteral("ran");
+    };
+    EndSession();
+    QVERIFY(perdida(umDiaDepois).startsWith(QStringLiteral("ORA-03113: ")));
+    QCOMPARE(Scalar(umDiaDepois), QStringLiteral("16/12/2026"));
+
+    {
+        db::Transaction t(*database_);
+        Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'A')"));
+        EndSession();
+        const QString insere =
+            QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (2, 'B')");
+        QVERIFY(perdida(insere).startsWith(QStringLiteral("ORA-03113: ")));
+        QVERIFY(perdida(insere).startsWith(QStringLiteral("ORA-03113: ")));
+    }
+    QCOMPARE(Scalar(QStringLiteral("SELECT COUNT(*) X FROM korva_pcp.teste_caixa")),
+             QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestPostgresBackend)

@@ -18,34 +18,7 @@
 
 namespace {
 
-const QString Ok = QStringLiteral("200: Transação OK");
-
-// The Torfresma supplier's answers ("answer: ANSWER\tREADING") against the line's log
-// ("pre-label|message|reading"): every answer has its row, in the same order. A row without an
-// answer is a reading the console took as it stopped; the supplier saw no answer to it.
-QString RespostasNoLog(const QStringList& respostas, const QStringList& log, int semResposta) {
-    int linha = 0, semAnswer = 0;
-    for (const QString& r : respostas) {
-        const QString resposta = r.section(QLatin1Char('\t'), 0, 0);
-        const QString leitura = r.section(QLatin1Char('\t'), 1);
-        const QString mensagem =
-            resposta == Ok ? QStringLiteral("Gerado Lote Entrada") : resposta.mid(5);
-        while (linha < log.size() && (log[linha].section(QLatin1Char('|'), 1, -2) != mensagem ||
-                                      log[linha].section(QLatin1Char('|'), -1) != leitura)) {
-            ++linha;
-            ++semAnswer;
-        }
-        if (linha == log.size())
-            return QStringLiteral("no log row for the answer ") + r;
-        ++linha;
-    }
-    semAnswer += int(log.size()) - linha;
-    if (semAnswer > semResposta)
-        return QStringLiteral("%1 log rows without an answer, %2 readings unanswered")
-            .arg(semAnswer)
-            .arg(semResposta);
-    return {};
-}
+const QString& Ok = RespostaOk;
 
 // A box label of the demo layout, filled: no placeholder left, and the box's number.
 bool EtiquetaDaCaixa(const QString& etiqueta, const QString& numeroCaixa) {
@@ -294,30 +267,6 @@ void TestLinesE2E::recordLayoutLabel() {
     QCOMPARE(planta.Valor(QStringLiteral("SELECT COUNT(*) FROM korva_pcp.lote_entrada_excluida"))
                  .toInt(),
              0);
-}
-
-// The boxes of the demo plant's line 1 after its pre-labels were read twice over, in any order:
-// 100001-100006 are registered; 100007-100010 (product 4001, separation lots) are registered
-// unless drawn for the lot's sample (ERROR_0020); 100090 (a sample not collected) and 100092
-// (used) never are. Empty when so.
-QString ConfereLinha1(Planta& planta) {
-    const QStringList registradas = planta.PreEtiquetasRegistradas(1);
-    const QStringList log = planta.Log(1);
-    qsizetype esperadas = 0;
-    for (int pre = 100001; pre <= 100010; ++pre) {
-        const QString p = QString::number(pre);
-        const bool amostra = std::any_of(log.begin(), log.end(), [&p](const QString& l) {
-            return l.startsWith(p + QStringLiteral("|ERROR_0020: "));
-        });
-        const int vezes = pre >= 100007 && amostra ? 0 : 1;
-        esperadas += vezes;
-        if (registradas.count(p) != vezes)
-            return p + QStringLiteral(" registered %1 times\n").arg(registradas.count(p)) +
-                   log.join(QLatin1Char('\n'));
-    }
-    if (registradas.size() != esperadas)
-        return QStringLiteral("unexpected boxes: ") + registradas.join(QLatin1Char(' '));
-    return {};
 }
 
 // The console ends in the middle of a stream and starts again; the supplier reconnects and goes

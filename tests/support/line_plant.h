@@ -3,15 +3,20 @@
 // erp-host and line-sim on a demo plant, for tests that run them: the programs with what they
 // print, and the plant in a folder of its own. The test defines ERP_HOST (the erp-host program).
 
+#include "db/connection.h"
+#include "db/database.h"
 #include "plant_fixture.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 
 // A program running, with everything it printed so far.
 class Programa {
@@ -66,14 +71,26 @@ inline quint16 PortaLivre() {
     return s.serverPort();
 }
 
-// A demo plant in a folder of its own, with what erp-host and line-sim need around it.
+// A demo plant in a folder of its own, with what erp-host and line-sim need around it: an
+// embedded file, or a PostgreSQL server's database that holds the demo plant already, named by
+// its URI (the installation settings of the folder name it for the plug-in).
 class Planta {
 public:
-    Planta() : banco(true) {}
+    Planta() : banco(std::make_unique<PlantFixture>(true)) {}
+    explicit Planta(const QString& uri)
+        : uri_(uri), servidor(std::make_unique<db::Database>(QStringLiteral("Planta"))) {
+        servidor->OpenPostgres(uri);
+        QSettings(pasta.filePath(QStringLiteral("instalacao.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("conexao/servidor"), uri);
+    }
 
-    QString Arquivo() const { return banco.path(); }
+    // A new connection to the server's database (after the server restarted).
+    void Reconecta() { servidor->OpenPostgres(uri_); }
+
+    // What erp-host and line-sim take with --db.
+    QString Arquivo() const { return banco ? banco->path() : uri_; }
     QString Pasta() const { return pasta.path(); }
-    void Exec(const QString& sql) { banco.session().exec(sql); }
+    void Exec(const QString& sql) { Run(sql); }
     // The console of the "Torfresma" line 1 listens on a free loopback port; returns it.
     quint16 PortaTorfresma() {
         const quint16 porta = PortaLivre();
@@ -82,12 +99,12 @@ public:
                  .arg(porta));
         return porta;
     }
-    QVariant Valor(const QString& sql) { return banco.session().scalar(sql); }
-    db::engine::Rows Select(const QString& sql) { return banco.session().select(sql); }
+    QVariant Valor(const QString& sql) { return Run(sql).rows.value(0).value(0); }
+    db::engine::Rows Select(const QString& sql) { return Run(sql); }
     // The log's messages of the line, oldest first, as "pre-label|message|string_plc".
     QStringList Log(int linha) {
         QStringList l;
-        const auto rows = banco.session().select(
+        const auto rows = Run(
             QStringLiteral("SELECT NVL(TO_CHAR(id_pre_etiqueta), '-') || '|' || mensagem_erro || "
                            "'|' || string_plc R FROM korva_pcp.producao_automatica "
                            "WHERE id_linha_producao = :l AND id_producao_automatica <> 900 "
@@ -100,8 +117,7 @@ public:
     // The workstation prints its labels to `porta`.
     void PortaImpressora(const QString& porta,
                          const QString& estacao = QStringLiteral("DEMO-ESTACAO")) {
-        banco.session().exec(
-            QStringLiteral("UPDATE korva_pcp.parametro_balanca SET "
+        Run(QStringLiteral("UPDATE korva_pcp.parametro_balanca SET "
                            "porta_impressora_1 = :porta WHERE estacao = :estacao"),
             {{QStringLiteral("porta"), porta}, {QStringLiteral("estacao"), estacao}});
     }
@@ -112,11 +128,11 @@ public:
     // The box numbers of the line's registered boxes, in order.
     QStringList Caixas(int linha) {
         QStringList l;
-        const auto rows = banco.session().select(
-            QStringLiteral("SELECT numero_caixa FROM korva_pcp.lote_entrada WHERE "
-                           "id_linha_producao = :l AND id_lote_entrada <> 900 ORDER BY "
-                           "id_lote_entrada"),
-            {{QStringLiteral("l"), linha}});
+        const auto rows =
+            Run(QStringLiteral("SELECT numero_caixa FROM korva_pcp.lote_entrada WHERE "
+                               "id_linha_producao = :l AND id_lote_entrada <> 900 ORDER BY "
+                               "id_lote_entrada"),
+                {{QStringLiteral("l"), linha}});
         for (const auto& r : rows.rows)
             l << r.at(0).toString();
         return l;
@@ -124,11 +140,11 @@ public:
     // The pre-labels of the line's registered boxes, in order.
     QStringList PreEtiquetasRegistradas(int linha) {
         QStringList l;
-        const auto rows = banco.session().select(
-            QStringLiteral("SELECT TO_CHAR(id_pre_etiqueta) FROM korva_pcp.producao_automatica "
-                           "WHERE id_linha_producao = :l AND id_lote_entrada IS NOT NULL AND "
-                           "id_producao_automatica <> 900 ORDER BY id_pre_etiqueta"),
-            {{QStringLiteral("l"), linha}});
+        const auto rows =
+            Run(QStringLiteral("SELECT TO_CHAR(id_pre_etiqueta) FROM korva_pcp.producao_automatica "
+                               "WHERE id_linha_producao = :l AND id_lote_entrada IS NOT NULL AND "
+                               "id_producao_automatica <> 900 ORDER BY id_pre_etiqueta"),
+                {{QStringLiteral("l"), linha}});
         for (const auto& r : rows.rows)
             l << r.at(0).toString();
         return l;
@@ -160,12 +176,12 @@ public:
     // The keys of the line's refused readings in the log, in order.
     QStringList ChavesDeErro(int linha) {
         QStringList l;
-        const auto rows = banco.session().select(
-            QStringLiteral("SELECT TO_CHAR(id_producao_automatica) FROM "
-                           "korva_pcp.producao_automatica WHERE id_linha_producao = :l AND "
-                           "id_producao_automatica <> 900 AND mensagem_erro <> 'Gerado Lote "
-                           "Entrada' ORDER BY id_producao_automatica"),
-            {{QStringLiteral("l"), linha}});
+        const auto rows =
+            Run(QStringLiteral("SELECT TO_CHAR(id_producao_automatica) FROM "
+                               "korva_pcp.producao_automatica WHERE id_linha_producao = :l AND "
+                               "id_producao_automatica <> 900 AND mensagem_erro <> 'Gerado Lote "
+                               "Entrada' ORDER BY id_producao_automatica"),
+                {{QStringLiteral("l"), linha}});
         for (const auto& r : rows.rows)
             l << r.at(0).toString();
         return l;
@@ -210,6 +226,82 @@ public:
     }
 
 private:
-    PlantFixture banco;
+    db::engine::Rows Run(const QString& sql, const db::engine::Bindings& bindings = {}) {
+        if (banco)
+            return banco->session().select(sql, bindings);
+        const std::shared_ptr<db::Connection> conexao = servidor->GetConnection();
+        std::lock_guard lock(conexao->mutex());
+        return conexao->backend().Run(sql, [&bindings](const QString& nome, bool* achou) {
+            for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
+                if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
+                    return it.value();
+            *achou = false;
+            return QVariant();
+        });
+    }
+
+    std::unique_ptr<PlantFixture> banco;
+    QString uri_;
+    std::unique_ptr<db::Database> servidor;
     QTemporaryDir pasta;
 };
+
+// The console's answer to a reading it registered.
+inline const QString RespostaOk = QStringLiteral("200: Transação OK");
+
+// The Torfresma supplier's answers ("answer: ANSWER\tREADING") against the line's log
+// ("pre-label|message|reading"): every answer has its row, in the same order. A row without an
+// answer is a reading the console took as it stopped; the supplier saw no answer to it.
+inline QString RespostasNoLog(const QStringList& respostas, const QStringList& log,
+                              int semResposta) {
+    int linha = 0, semAnswer = 0;
+    for (const QString& r : respostas) {
+        const QString resposta = r.section(QLatin1Char('\t'), 0, 0);
+        const QString leitura = r.section(QLatin1Char('\t'), 1);
+        const QString mensagem =
+            resposta == RespostaOk ? QStringLiteral("Gerado Lote Entrada") : resposta.mid(5);
+        while (linha < log.size() && (log[linha].section(QLatin1Char('|'), 1, -2) != mensagem ||
+                                      log[linha].section(QLatin1Char('|'), -1) != leitura)) {
+            ++linha;
+            ++semAnswer;
+        }
+        if (linha == log.size())
+            return QStringLiteral("no log row for the answer ") + r;
+        ++linha;
+    }
+    semAnswer += int(log.size()) - linha;
+    if (semAnswer > semResposta)
+        return QStringLiteral("%1 log rows without an answer, %2 readings unanswered")
+            .arg(semAnswer)
+            .arg(semResposta);
+    return {};
+}
+
+// The boxes of the demo plant's line 1 after its pre-labels were read twice over, in any order:
+// 100001-100006 are registered; 100007-100010 (product 4001, separation lots) are registered
+// unless drawn for the lot's sample (ERROR_0020); 100090 (a sample not collected) and 100092
+// (used) never are; each of `outras` (pre-labels of product 1234 the test added to the line) is
+// registered once. Empty when so.
+inline QString ConfereLinha1(Planta& planta, const QStringList& outras = {}) {
+    const QStringList registradas = planta.PreEtiquetasRegistradas(1);
+    const QStringList log = planta.Log(1);
+    qsizetype esperadas = outras.size();
+    for (int pre = 100001; pre <= 100010; ++pre) {
+        const QString p = QString::number(pre);
+        const bool amostra = std::any_of(log.begin(), log.end(), [&p](const QString& l) {
+            return l.startsWith(p + QStringLiteral("|ERROR_0020: "));
+        });
+        const int vezes = pre >= 100007 && amostra ? 0 : 1;
+        esperadas += vezes;
+        if (registradas.count(p) != vezes)
+            return p + QStringLiteral(" registered %1 times\n").arg(registradas.count(p)) +
+                   log.join(QLatin1Char('\n'));
+    }
+    for (const QString& p : outras)
+        if (registradas.count(p) != 1)
+            return p + QStringLiteral(" registered %1 times\n").arg(registradas.count(p)) +
+                   log.join(QLatin1Char('\n'));
+    if (registradas.size() != esperadas)
+        return QStringLiteral("unexpected boxes: ") + registradas.join(QLatin1Char(' '));
+    return {};
+}

@@ -61,11 +61,52 @@ public:
                       QStringLiteral("--no-sync")});
         if (!initdb.waitForFinished(120000) || initdb.exitCode() != 0)
             return Fail(QStringLiteral("initdb: ") + QString::fromLocal8Bit(initdb.readAll()));
+        return Launch();
+    }
+
+    // A fast shutdown (the sessions are ended, open transactions rolled back), then the server
+    // again on the same cluster; false (with the reason in Error()) when it does not come back.
+    bool Restart() {
+        Stop();
+        return Launch();
+    }
+
+    // The folder of the server's socket (a URI's host, percent-encoded).
+    QString SocketDir() const { return dir_.path(); }
+
+    // A libpq connection string to the database `name` of the server.
+    QString ConnInfo(const QString& name = QStringLiteral("postgres")) const {
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=postgres")
+            .arg(dir_.path())
+            .arg(Port)
+            .arg(name);
+    }
+
+    void Stop() {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(server_.processId()), SIGINT); // fast shutdown
+        if (!server_.waitForFinished(30000)) {
+            server_.kill();
+            server_.waitForFinished(10000);
+        }
+    }
+
+    const QString& Error() const { return error_; }
+
+    // The socket's name carries the port; no TCP port is opened.
+    static constexpr int Port = 5432;
+
+private:
+    // Starts the server on the cluster made by Start() and waits until it takes connections.
+    bool Launch() {
+        const QString bin = BinDir();
+        const QString data = dir_.filePath(QStringLiteral("data"));
         Prepare(server_);
         // The server's log goes to a file: a pipe nobody reads while the test runs would fill
         // with the statements the tests make fail, and the server would stop on it.
         const QString log = dir_.filePath(QStringLiteral("server.log"));
-        server_.setStandardOutputFile(log);
+        server_.setStandardOutputFile(log, QIODevice::Append);
         server_.setStandardErrorFile(log, QIODevice::Append);
         server_.start(bin + QStringLiteral("/postgres"),
                       {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
@@ -87,33 +128,6 @@ public:
                     QString::fromLocal8Bit(logFile.readAll()));
     }
 
-    // A libpq connection string to the database `name` of the server.
-    QString ConnInfo(const QString& name = QStringLiteral("postgres")) const {
-        return QStringLiteral("host=%1 port=%2 dbname=%3 user=postgres")
-            .arg(dir_.path())
-            .arg(Port)
-            .arg(name);
-    }
-
-    // The folder of the server's socket (a URI names it as its host, percent-encoded).
-    QString SocketDir() const { return dir_.path(); }
-
-    void Stop() {
-        if (server_.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(server_.processId()), SIGINT); // fast shutdown
-        if (!server_.waitForFinished(30000)) {
-            server_.kill();
-            server_.waitForFinished(10000);
-        }
-    }
-
-    const QString& Error() const { return error_; }
-
-    // The socket's name carries the port; no TCP port is opened.
-    static constexpr int Port = 5432;
-
-private:
     // Children run as the server's user; a test that dies takes its server along (the parent's
     // death signal is set after the change of user, which clears it).
     void Prepare(QProcess& p) const {
