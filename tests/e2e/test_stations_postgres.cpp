@@ -92,7 +92,7 @@ private:
     QString Uri(const QString& nome) const;
     // A new plant database, a copy of the demo plant made by plantdb, owned by korva.
     std::unique_ptr<Planta> NovaPlanta();
-    // `n` pre-labels of product 1234 added to line 1 (300001...); their numbers.
+    // `n` pre-labels of product 1234 added to line 1 (300001...) and its order; their numbers.
     static QStringList AcrescentaPreEtiquetas(Planta& planta, int n);
     // Both lines' consoles listen and connect on free loopback ports; line 2's simulator is up.
     struct Linhas2 {
@@ -145,6 +145,10 @@ std::unique_ptr<Planta> TestStationsPostgres::NovaPlanta() {
 }
 
 QStringList TestStationsPostgres::AcrescentaPreEtiquetas(Planta& planta, int n) {
+    // Line 1's order for the product is for 5000 kg: enough for the added boxes too.
+    planta.Exec(QStringLiteral("UPDATE korva_pcp.item_tabela_pcp SET quantidade_produzir = %1 "
+                               "WHERE id_item_tabela_pcp = 6001")
+                    .arg(5000 + 25 * n));
     QStringList numeros;
     for (int i = 1; i <= n; ++i) {
         numeros << QString::number(300000 + i);

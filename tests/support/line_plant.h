@@ -297,10 +297,16 @@ inline QString ConfereLinha1(Planta& planta, const QStringList& outras = {}) {
             return p + QStringLiteral(" registered %1 times\n").arg(registradas.count(p)) +
                    log.join(QLatin1Char('\n'));
     }
-    for (const QString& p : outras)
-        if (registradas.count(p) != 1)
+    for (const QString& p : outras) {
+        if (registradas.count(p) != 1) {
+            QStringList linhas; // its own log rows: the line's whole log may be long
+            for (const QString& l : log)
+                if (l.startsWith(p + QLatin1Char('|')))
+                    linhas << l;
             return p + QStringLiteral(" registered %1 times\n").arg(registradas.count(p)) +
-                   log.join(QLatin1Char('\n'));
+                   linhas.join(QLatin1Char('\n'));
+        }
+    }
     if (registradas.size() != esperadas)
         return QStringLiteral("unexpected boxes: ") + registradas.join(QLatin1Char(' '));
     return {};
