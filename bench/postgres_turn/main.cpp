@@ -30,15 +30,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <libpq-fe.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,10 +61,53 @@ QStringList Leituras(int primeira, int n) {
     return l;
 }
 
-// A station's measured run: the timings and the wall time of the readings back to back.
+// Seconds of CPU this process has used.
+double CpuDoProcesso() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Seconds of CPU the process `pid` of this machine has used (the server's process of a
+// connection: PQbackendPID).
+double CpuDe(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray texto = stat.readAll();
+    // The fields after the command's name: state, ..., utime, stime (fields 3, 14 and 15 of
+    // proc(5)).
+    const QList<QByteArray> c = texto.mid(texto.lastIndexOf(')') + 2).split(' ');
+    if (c.size() < 13)
+        return 0;
+    return (c[11].toDouble() + c[12].toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The server's process of the database's connection.
+qint64 ProcessoDoServidor(const db::Database& base) {
+    return PQbackendPID(static_cast<PGconn*>(base.NativeHandle()));
+}
+
+// Transactions the server counted on the plant database (a statement outside a transaction is
+// one), once the sessions' counts have reached it (they report after a second idle at most).
+double Transacoes(const QString& conninfo) {
+    QThread::msleep(1500);
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    PGresult* r = PQexec(c, "select xact_commit + xact_rollback from pg_stat_database where "
+                            "datname = 'plant'");
+    const double n = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+                         ? QByteArray(PQgetvalue(r, 0, 0)).toDouble()
+                         : 0;
+    PQclear(r);
+    PQfinish(c);
+    return n;
+}
+
+// A station's measured run: the timings, the wall time, this process's CPU time and that of the
+// server's process of its connection, of the readings back to back.
 struct Medida {
     Etapas etapas;
-    double segundos = 0;
+    double segundos = 0, cpu = 0, cpuServidor = 0;
     double PorSegundo() const { return double(etapas.total.size()) / segundos; }
 };
 
@@ -70,13 +117,17 @@ void Aquece(AquisicaoDeTeste& aquisicao, int primeira) {
     const QStringList leituras = Leituras(primeira, kAquecimento);
     NumaThreadDeTrabalho([&] { MedeEtapas(aquisicao, leituras, descartadas, false); });
 }
-Medida Mede(AquisicaoDeTeste& aquisicao, int primeira, int n) {
+Medida Mede(AquisicaoDeTeste& aquisicao, int primeira, int n, qint64 processoDoServidor = 0) {
     Medida m;
     const QStringList leituras = Leituras(primeira + kAquecimento, n);
+    const double cpuServidor = CpuDe(processoDoServidor);
+    const double cpu = CpuDoProcesso();
     QElapsedTimer relogio;
     relogio.start();
     NumaThreadDeTrabalho([&] { MedeEtapas(aquisicao, leituras, m.etapas, false); });
     m.segundos = double(relogio.nsecsElapsed()) / 1e9;
+    m.cpu = CpuDoProcesso() - cpu;
+    m.cpuServidor = CpuDe(processoDoServidor) - cpuServidor;
     return m;
 }
 
@@ -271,7 +322,8 @@ void ListasPorSessao(db::Database& base) {
 
 // A worker: station `s` on line 10 + s of the server at `conninfo`, its `n` readings after the
 // warm-up. It says "PRONTA" when set up, starts on a line of its standard input, and ends with
-// "RESULTADO seconds p50 p99 max" of the turn's database work.
+// "RESULTADO seconds p50 p99 max" of the turn's database work, the p50 of its four stages and
+// the CPU seconds of the station's process and of the server's process of its connection.
 int Estacao(const QString& conninfo, int estacoes, int s, int n) {
     try {
         db::Database base(QStringLiteral("Data_Base"));
@@ -283,10 +335,13 @@ int Estacao(const QString& conninfo, int estacoes, int s, int n) {
         std::fflush(stdout);
         std::string inicio;
         std::getline(std::cin, inicio);
-        const Medida m = Mede(aquisicao, primeira, n);
-        std::printf("RESULTADO %.6f %.4f %.4f %.4f\n", m.segundos, percentil(m.etapas.total, 0.5),
-                    percentil(m.etapas.total, 0.99),
-                    *std::max_element(m.etapas.total.begin(), m.etapas.total.end()));
+        const Medida m = Mede(aquisicao, primeira, n, ProcessoDoServidor(base));
+        const Etapas& e = m.etapas;
+        std::printf("RESULTADO %.6f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", m.segundos,
+                    percentil(e.total, 0.5), percentil(e.total, 0.99),
+                    *std::max_element(e.total.begin(), e.total.end()),
+                    percentil(e.verificacao, 0.5), percentil(e.lote, 0.5),
+                    percentil(e.registro, 0.5), percentil(e.log, 0.5), m.cpu, m.cpuServidor);
         return 0;
     } catch (const db::DatabaseError& e) {
         std::fprintf(stderr, "station %d: %s\n", s, qPrintable(e.message()));
@@ -297,6 +352,8 @@ int Estacao(const QString& conninfo, int estacoes, int s, int n) {
 // One station's figures as its worker reported them.
 struct Resultado {
     double segundos = 0, p50 = 0, p99 = 0, maximo = 0;
+    double etapas50[4] = {}; // checks and order, lot, registration, production log
+    double cpu = 0, cpuServidor = 0;
 };
 
 // `estacoes` workers at once; false when one failed.
@@ -316,9 +373,10 @@ bool Estacoes(const QString& conninfo, int estacoes, int n, std::vector<Resultad
             ok = p->waitForReadyRead(300000);
         ok = ok && p->readLine().trimmed() == "PRONTA";
     }
+    // All released together (QProcess sends what was written only in its event loop or a wait).
     for (auto& p : workers) {
         p->write("\n");
-        p->closeWriteChannel();
+        p->waitForBytesWritten(10000);
     }
     for (size_t s = 0; s < workers.size(); ++s) {
         QProcess* p = workers[s].get();
@@ -330,12 +388,17 @@ bool Estacoes(const QString& conninfo, int estacoes, int n, std::vector<Resultad
             continue;
         }
         const QList<QByteArray> campos = p->readAll().trimmed().split(' ');
-        if (campos.size() != 5 || campos[0] != "RESULTADO") {
+        if (campos.size() != 11 || campos[0] != "RESULTADO") {
             ok = false;
             continue;
         }
-        resultados.push_back({campos[1].toDouble(), campos[2].toDouble(), campos[3].toDouble(),
-                              campos[4].toDouble()});
+        Resultado r{campos[1].toDouble(), campos[2].toDouble(), campos[3].toDouble(),
+                    campos[4].toDouble()};
+        for (int i = 0; i < 4; ++i)
+            r.etapas50[i] = campos[5 + i].toDouble();
+        r.cpu = campos[9].toDouble();
+        r.cpuServidor = campos[10].toDouble();
+        resultados.push_back(r);
     }
     return ok;
 }
@@ -386,6 +449,7 @@ int main(int argc, char** argv) {
     QTemporaryDir pasta;
     Medida noServidor;
     QString versao, usuario;
+    double transacoes = 0;
     try {
         db::Database base(QStringLiteral("Data_Base"));
         base.OpenPostgres(conninfo, QStringLiteral("korva"));
@@ -399,7 +463,9 @@ int main(int argc, char** argv) {
         usuario = Valor(QStringLiteral("select user from dual")).toString();
         AquisicaoDeTeste aquisicao(1);
         Aquece(aquisicao, 300000);
-        noServidor = Mede(aquisicao, 300000, n);
+        transacoes = Transacoes(servidor.ConnInfo(QStringLiteral("plant")));
+        noServidor = Mede(aquisicao, 300000, n, ProcessoDoServidor(base));
+        transacoes = Transacoes(servidor.ConnInfo(QStringLiteral("plant"))) - transacoes;
         if (!listasComuns)
             ListasPorSessao(base);
     } catch (const db::DatabaseError& e) {
@@ -425,6 +491,15 @@ int main(int argc, char** argv) {
                 embutido.PorSegundo(), noServidor.PorSegundo(),
                 noServidor.PorSegundo() / embutido.PorSegundo());
 
+    std::printf(
+        "  per reading, ms: embedded: wall %.2f, CPU %.2f; server: wall %.2f, the "
+        "station's CPU %.2f, the server's CPU %.2f, the rest (waiting on the round trips) "
+        "%.2f; %.1f server transactions per reading (a statement outside a transaction "
+        "counts one)\n",
+        1000 * embutido.segundos / n, 1000 * embutido.cpu / n, 1000 * noServidor.segundos / n,
+        1000 * noServidor.cpu / n, 1000 * noServidor.cpuServidor / n,
+        1000 * (noServidor.segundos - noServidor.cpu - noServidor.cpuServidor) / n, transacoes / n);
+
     const double minimo = embutido.PorSegundo() / 2;
     std::printf("stations at once on the server, one process and connection each, station s "
                 "on line 10 + s (a copy of line 1) at workstation ESTACAO-s, %d readings each back "
@@ -437,13 +512,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "a station of the run of %d failed\n", estacoes);
             return 1;
         }
-        std::printf("  %d station%s:\n", estacoes, estacoes > 1 ? "s" : "");
-        double soma = 0, pior99 = 0, menorTaxa = 1e300;
+        std::printf("  %d station%s (stage p50: checks and order / lot / registration / "
+                    "production log):\n",
+                    estacoes, estacoes > 1 ? "s" : "");
+        double soma = 0, pior99 = 0, menorTaxa = 1e300, cpuEstacoes = 0, cpuServidor = 0;
+        double maisLonga = 0;
         for (size_t s = 0; s < r.size(); ++s) {
+            cpuEstacoes += r[s].cpu;
+            cpuServidor += r[s].cpuServidor;
+            maisLonga = std::max(maisLonga, r[s].segundos);
             const double taxa = n / r[s].segundos;
             std::printf("    station %zu: database work ms p50 %6.2f  p99 %6.2f  max %6.2f   "
-                        "%7.1f readings/s\n",
-                        s + 1, r[s].p50, r[s].p99, r[s].maximo, taxa);
+                        "%6.1f readings/s   (stage p50 %.2f / %.2f / %.2f / %.2f)\n",
+                        s + 1, r[s].p50, r[s].p99, r[s].maximo, taxa, r[s].etapas50[0],
+                        r[s].etapas50[1], r[s].etapas50[2], r[s].etapas50[3]);
             soma += taxa;
             pior99 = std::max(pior99, r[s].p99);
             menorTaxa = std::min(menorTaxa, taxa);
@@ -451,6 +533,11 @@ int main(int argc, char** argv) {
         std::printf("    all stations: %.1f readings/s; highest p99 %.2f ms; lowest station "
                     "%.1f readings/s\n",
                     soma, pior99, menorTaxa);
+        std::printf("    CPU per reading: the station's %.2f ms, its connection's server process "
+                    "%.2f ms; they kept the machine's 2 cores %.0f %% busy over the longest "
+                    "station's run\n",
+                    1000 * cpuEstacoes / (estacoes * n), 1000 * cpuServidor / (estacoes * n),
+                    100 * (cpuEstacoes + cpuServidor) / (2 * maisLonga));
         if (estacoes == 4) {
             const bool p99ok = pior99 < 50, taxaOk = menorTaxa >= minimo;
             std::printf("target: the turn's database work under 50 ms at p99 with four stations: "
