@@ -165,6 +165,46 @@ QString VersaoDoServidor(const QString& conninfo) {
     return versao;
 }
 
+// With --server-profile: where the server's time of the in-process run went, per reading: the
+// functions (the dialect's support functions and the stored units) by their own time, and the
+// tables read in full. The counts start at the measure (`zera`); shown after it.
+void ZeraPerfil(const QString& conninfo) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    PQclear(PQexec(c, "SELECT pg_stat_reset()"));
+    PQfinish(c);
+}
+void MostraPerfil(const QString& conninfo, int n) {
+    PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
+    const auto mostra = [c](const char* titulo, const char* sql) {
+        std::printf("%s\n", titulo);
+        PGresult* r = PQexec(c, sql);
+        for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) {
+            std::printf("   ");
+            for (int j = 0; j < PQnfields(r); ++j)
+                std::printf(" %s", PQgetvalue(r, i, j));
+            std::printf("\n");
+        }
+        PQclear(r);
+    };
+    const QByteArray funcoes =
+        QStringLiteral("select round(self_time::numeric / %1, 3), round(total_time::numeric / %1, "
+                       "3), round(calls::numeric / %1, 1), schemaname || '.' || funcname from "
+                       "pg_stat_user_functions order by self_time desc limit 15")
+            .arg(n)
+            .toUtf8();
+    mostra("  server functions per reading: own ms, total ms, calls, function",
+           funcoes.constData());
+    const QByteArray tabelas =
+        QStringLiteral("select round(seq_scan::numeric / %1, 1), round(seq_tup_read::numeric / "
+                       "%1), round(coalesce(idx_scan, 0)::numeric / %1, 1), schemaname || '.' || "
+                       "relname from pg_stat_user_tables order by seq_tup_read desc limit 10")
+            .arg(n)
+            .toUtf8();
+    mostra("  tables per reading: full scans, rows they read, index scans, table",
+           tabelas.constData());
+    PQfinish(c);
+}
+
 // The first pre-label of station `s` in the run of `estacoes` stations.
 int PrimeiraPreEtiqueta(int estacoes, int s) {
     return 1000000 * estacoes + 100000 * s;
@@ -417,9 +457,12 @@ int main(int argc, char** argv) {
         return Estacao(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                        std::atoi(argv[5]));
     // --shared-key-lists: the stations at once on korva.clausula_in as the schema makes it.
+    // --server-profile: where the server's time went in the in-process run.
     const bool listasComuns = app.arguments().contains(QStringLiteral("--shared-key-lists"));
+    const bool perfil = app.arguments().contains(QStringLiteral("--server-profile"));
     QStringList argumentos = app.arguments();
     argumentos.removeAll(QStringLiteral("--shared-key-lists"));
+    argumentos.removeAll(QStringLiteral("--server-profile"));
     const int n = argumentos.size() > 1 ? std::clamp(argumentos[1].toInt(), 1, 90000) : 1000;
 
     // The embedded file.
@@ -445,6 +488,9 @@ int main(int argc, char** argv) {
     if (!Administra(servidor.ConnInfo(), QStringLiteral("CREATE ROLE korva LOGIN")) ||
         !Administra(servidor.ConnInfo(), QStringLiteral("CREATE DATABASE plant OWNER korva")))
         return 2;
+    if (perfil && !Administra(servidor.ConnInfo(),
+                              QStringLiteral("ALTER DATABASE plant SET track_functions = 'all'")))
+        return 2;
     const QString conninfo = servidor.TcpConnInfo(QStringLiteral("plant"));
     QTemporaryDir pasta;
     Medida noServidor;
@@ -463,9 +509,13 @@ int main(int argc, char** argv) {
         usuario = Valor(QStringLiteral("select user from dual")).toString();
         AquisicaoDeTeste aquisicao(1);
         Aquece(aquisicao, 300000);
+        if (perfil)
+            ZeraPerfil(servidor.ConnInfo(QStringLiteral("plant")));
         transacoes = Transacoes(servidor.ConnInfo(QStringLiteral("plant")));
         noServidor = Mede(aquisicao, 300000, n, ProcessoDoServidor(base));
         transacoes = Transacoes(servidor.ConnInfo(QStringLiteral("plant"))) - transacoes;
+        if (perfil)
+            MostraPerfil(servidor.ConnInfo(QStringLiteral("plant")), n);
         if (!listasComuns)
             ListasPorSessao(base);
     } catch (const db::DatabaseError& e) {
