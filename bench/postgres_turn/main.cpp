@@ -6,17 +6,23 @@
 //    PostgreSQL server of the benchmark's own reached over TCP on 127.0.0.1 (a free port of its
 //    own; never another address), logged in as korva, the demo plant's user. The same readings
 //    of product 1234 (order 6001, destination without lots) back to back on line 1; p50 and p99
-//    of every stage, readings per second and the ratio server / embedded.
+//    of every stage, readings per second, the ratio server / embedded, and per reading the CPU
+//    of the station and of the server's process of its connection and the server's transactions.
 // 2. 1, 2 and 4 stations at once on the server: the benchmark starts itself as workers, one
-//    process per station, each with its own connection, line (1 to 4, read as a "Torfresma"
-//    line), workstation (ESTACAO-1 to ESTACAO-4, copies of the demo's) and pre-labels of product
-//    1234, all released together; each runs the turn's database work back to back and reports
-//    its p50 and p99 and its readings per second.
+//    process per station, each with its own connection, line (10 + s, a copy of line 1),
+//    workstation (ESTACAO-s, a copy of the demo's) and pre-labels of product 1234, all released
+//    together after their warm-up; each runs the turn's database work back to back and reports
+//    its p50 and p99, its readings per second and the CPU it and its server process used.
 // Targets: the turn's database work under 50 ms at p99 on each of four stations; each of the four
 // stations at least half the embedded file's readings per second.
 // Every run first passes 20 readings that are not measured.
 //
 // Run: build/bench/postgres_turn/bench_postgres_turn [readings per station, default 1000]
+//      [--shared-key-lists] [--server-profile]
+//   --shared-key-lists: the stations on korva.clausula_in as the schema makes it (see
+//     ListasPorSessao; they refuse each other's readings);
+//   --server-profile: the server's functions by own time and the tables read in full, per
+//     reading of the in-process run.
 
 #include "acquisition_stages.h"
 #include "demo_plant.h"
