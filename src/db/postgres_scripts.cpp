@@ -22,7 +22,12 @@ void InstallPostgresDialect(Database& database) {
         if (!file.open(QIODevice::ReadOnly))
             throw DatabaseError(QStringLiteral("Cannot read the script %1").arg(name));
         try {
-            RunServerScript(database, QString::fromUtf8(file.readAll()));
+            // Sessions installing at the same time take turns; the scripts' notices ("schema
+            // ... already exists, skipping") are not wanted.
+            RunServerScript(database,
+                            QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('pa_dialect'));\n"
+                                           "SET LOCAL client_min_messages = warning;\n") +
+                                QString::fromUtf8(file.readAll()));
         } catch (const DatabaseError& e) {
             throw DatabaseError(e.message() + QStringLiteral("\nin: ") + name);
         }

@@ -82,8 +82,7 @@ void TestBoxRegistration::numeroDaCaixa_data() {
 void TestBoxRegistration::numeroDaCaixa() {
     QFETCH(QStringList, preparo);
     QFETCH(QString, numero);
-    PlantDatabase::Exec(QStringLiteral("update ora_sequences set last_value = 1233 where name = "
-                                       "'KORVA_PCP__SQ_NUMERO_CAIXA'"));
+    PlantDatabase::SetSequence(QStringLiteral("korva_pcp.sq_numero_caixa"), 1233);
     for (const QString& sql : std::as_const(preparo))
         PlantDatabase::Exec(sql);
     AquisicaoDeTeste aquisicao(1, QStringLiteral("Torfresma"));

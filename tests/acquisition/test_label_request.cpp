@@ -90,8 +90,7 @@ void TestLabelRequest::cleanup() {
 void TestLabelRequest::boxLabelBeforeTheAnswer() {
     LabelPrinterListener impressora;
     Porta(impressora.url());
-    PlantDatabase::Exec(QStringLiteral("update ora_sequences set last_value = 1233 where name = "
-                                       "'KORVA_PCP__SQ_NUMERO_CAIXA'"));
+    PlantDatabase::SetSequence(QStringLiteral("korva_pcp.sq_numero_caixa"), 1233);
     AquisicaoDeTeste aquisicao(1, QStringLiteral("Torfresma"));
     aquisicao.Le(TextoDeLeitura(1234, 100001, 20.34));
     aquisicao.Processa();

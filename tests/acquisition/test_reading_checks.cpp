@@ -300,6 +300,8 @@ void TestReadingChecks::diaDeProducao() {
     QFETCH(double, hora);
     QFETCH(double, inicioDoDia);
     QFETCH(int, diasAntes);
+    if (PlantDatabase::OnServer())
+        QSKIP("the server's clock is the server's: only the embedded engine's can be moved");
     const double hoje = PlantDatabase::Hoje();
     const double agora =
         PlantDatabase::Scalar(QStringLiteral("select sysdate from dual")).toDouble();

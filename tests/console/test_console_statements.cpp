@@ -67,8 +67,7 @@ db::Query& TestConsoleStatements::Abre(const QString& nome, const QVariantMap& p
     db::Query* modelo = consultas_->ConsultaDaAquisicao(nome);
     if (!modelo)
         qFatal("no statement %s", qPrintable(nome));
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        modelo->ParamByName(it.key()).SetValue(it.value());
+    Atribui(*modelo, parametros);
     modelo->Open();
     return *modelo;
 }
@@ -675,7 +674,7 @@ void TestConsoleStatements::loteSeparacaoUltimoDoDia() {
             QStringLiteral("insert into korva_pcp.lote_separacao (id_lote_separacao, "
                            "codigo_empresa, data_lote, sequencial_produto, "
                            "sequencia_lote) values (:id, 1, :data, 1004, :seq)"),
-            {{"id", id}, {"data", dia}, {"seq", seq}});
+            {{"id", id}, {"data", db::fromDateTimeNumber(dia)}, {"seq", seq}});
 
     db::Query& q = consultas_->Q_LoteSeparacao;
     q.ParamByName(QStringLiteral("data_producao")).SetAsDateTime(data - diasAntes);

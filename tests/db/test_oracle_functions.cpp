@@ -4,6 +4,7 @@
 
 #include "db/database_error.h"
 #include "db/engine/oracle_functions.h"
+#include "function_values.h"
 
 #include <QDate>
 #include <QtTest>
@@ -13,24 +14,6 @@ using namespace db::engine;
 namespace {
 
 using L = QVariantList;
-const QVariant N; // Null
-
-QVariant i(qint64 v) {
-    return QVariant(v);
-}
-
-QVariant r(double v) {
-    return QVariant(v);
-}
-
-QVariant t(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-QVariant bytes(const char* s, int size) {
-    return QByteArray(s, size);
-}
-
 // Date-time number of a local date and time.
 double dt(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d))) + (h * 3600 + mi * 60 + s) / 86400.0;

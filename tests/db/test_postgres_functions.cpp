@@ -8,8 +8,9 @@
 #include "db/datetime.h"
 #include "db/engine/oracle_functions.h"
 #include "db/postgres_backend.h"
-#include "db/postgres_dialect.h"
+#include "db/postgres_scripts.h"
 #include "db/query.h"
+#include "function_values.h"
 #include "postgres_server.h"
 
 #include <QDateTime>
@@ -17,24 +18,6 @@
 #include <libpq-fe.h>
 
 namespace {
-
-const QVariant N; // Null
-
-QVariant i(qint64 v) {
-    return QVariant(v);
-}
-
-QVariant r(double v) {
-    return QVariant(v);
-}
-
-QVariant t(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-QVariant bytes(const char* s, int size) {
-    return QByteArray(s, size);
-}
 
 // A date as the engine's functions return it: a date-time number, whole days as integers.
 QVariant dv(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
@@ -136,6 +119,24 @@ bool same(const Result& got, const QVariant& expected) {
     return got.value.typeId() == expected.typeId() && got.value == expected;
 }
 
+// The engine's answer to a call: its text, or the message of the error it raised.
+QString engineText(const char* name, const QVariantList& args) {
+    db::engine::FunctionContext context;
+    context.nls.decimal = QLatin1Char('.');
+    context.nls.group = QLatin1Char(',');
+    for (const db::engine::OracleFunction& f : db::engine::oracleFunctions()) {
+        if (qstrcmp(f.name, name) != 0)
+            continue;
+        try {
+            const QVariant v = f.fn(context, args);
+            return v.isValid() ? v.toString() : QStringLiteral("NULL");
+        } catch (const db::DatabaseError& e) {
+            return e.message();
+        }
+    }
+    return QStringLiteral("no such function");
+}
+
 } // namespace
 
 class TestPostgresFunctions : public QObject {
@@ -172,12 +173,21 @@ private slots:
     void storedValuesAndSession_data();
     void storedValuesAndSession() { check(); }
 
+    void numberFormatsAsTheEngine();
+    void dateFormatsAsTheEngine();
+    void datesReadAsTheEngine();
     void sessionSettings();
     void operatorsOnTheSearchPath();
     void clientSeesTheServersMessages();
 
 private:
     void check();
+    // The dialect's support schema, as a plant database gets it, on the test's connection.
+    void Install() {
+        db::Database installer(QStringLiteral("Installer"));
+        installer.AdoptPostgres(conn_);
+        db::InstallPostgresDialect(installer);
+    }
     void Exec(const char* sql) {
         PGresult* r = PQexec(conn_, sql);
         const bool ok =
@@ -219,7 +229,7 @@ void TestPostgresFunctions::initTestCase() {
     QVERIFY2(server_.Start(), qPrintable(server_.Error()));
     conn_ = db::ConnectPostgres(server_.ConnInfo());
     // On a fresh server.
-    db::InstallPostgresDialect(conn_);
+    Install();
 }
 
 void TestPostgresFunctions::cleanupTestCase() {
@@ -230,7 +240,7 @@ void TestPostgresFunctions::cleanupTestCase() {
 void TestPostgresFunctions::installsAgainOverItself() {
     const int before = Count(QString());
     QVERIFY(before > 100);
-    db::InstallPostgresDialect(conn_);
+    Install();
     QCOMPARE(Count(QString()), before);
     QCOMPARE(Text(QStringLiteral("nvl(NULL, 'x')")), QStringLiteral("x"));
 }
@@ -743,11 +753,18 @@ void TestPostgresFunctions::dateArithmetic_data() {
         dv(2024, 1, 15, 0, 0, 1));
     row("date plus null", "timestamp '2024-01-15' OPERATOR(pa_dialect.+) NULL::numeric", N);
     row("date past the year 9999", "timestamp '9999-12-31' OPERATOR(pa_dialect.+) 1", kBadYear);
+    row("date plus far days", "timestamp '2024-01-15' OPERATOR(pa_dialect.+) 1e7", kBadYear);
+    row("date plus days beyond the numbers", "timestamp '2024-01-15' OPERATOR(pa_dialect.+) 1e300",
+        t("ORA-01426: numeric overflow"));
     row("date difference", "ora_date_diff(timestamp '2024-01-16 06:00', timestamp '2024-01-15')",
         r(1.25));
     row("date difference negative", "ora_date_diff(timestamp '2024-01-15', timestamp '2024-01-17')",
         i(-2));
     row("date difference null", "ora_date_diff(NULL, timestamp '2024-01-17')", N);
+    // As the engine writes the fraction of a day: 15 significant digits.
+    row("date difference as text",
+        "ora_text(ora_date_diff(timestamp '2024-01-15 01:00', timestamp '2024-01-15'))",
+        t(".0416666666666667"));
 }
 
 void TestPostgresFunctions::storedValuesAndSession_data() {
@@ -786,6 +803,123 @@ void TestPostgresFunctions::storedValuesAndSession_data() {
     row("unset package variable", "ora_pkgvar('KORVA_PCP.PKG_X.V_NADA')", N);
     row("bad NLS setting", "set_nls('NLS_TERRITORY', 'BRAZIL')",
         t("ORA-12702: invalid NLS parameter string used in SQL function"));
+}
+
+// Every number with every format model, written by the engine and by the server.
+void TestPostgresFunctions::numberFormatsAsTheEngine() {
+    Exec("SELECT pa_dialect.set_nls('NLS_NUMERIC_CHARACTERS', '.,')");
+    const QStringList numbers = {"0",       "0.5",      "-0.5",   "7",      "-7",    "12.345",
+                                 "-12.345", "1234.5",   "9.995",  "-9.995", "0.004", "99999",
+                                 "123456",  "-1234567", "0.0001", "1e10"};
+    const QStringList formats = {
+        "9",       "99",       "999",       "0000",     "9999.99",  "9990.00",   "FM9990.00",
+        "FM9.999", "99G999D9", "9,999.99",  "S9999",    "9999S",    "9999MI",    "9999PR",
+        "B9999",   "B9990.99", "$9,999.00", "999V99",   "9.99EEEE", "FM0.0EEEE", "TM",
+        "0.000",   "FM99.00",  "90.0MI",    "FMS990D0", "9.9.9",    "9G9,9",     "99X"};
+    for (const QString& number : numbers) {
+        for (const QString& format : formats) {
+            const QString engine = engineText("TO_CHAR", {number.toDouble(), format});
+            const QString server =
+                Call(QStringLiteral("to_char(%1, '%2')").arg(number, format)).value.toString();
+            QVERIFY2(server == (engine == QLatin1String("NULL") ? QString() : engine),
+                     qPrintable(QStringLiteral("TO_CHAR(%1, '%2'): server \"%3\", engine \"%4\"")
+                                    .arg(number, format, server, engine)));
+        }
+    }
+}
+
+// Dates around the year with every date format model, written by the engine and by the server.
+void TestPostgresFunctions::dateFormatsAsTheEngine() {
+    const QList<QDateTime> dates = {
+        QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1)),
+        QDateTime(QDate(2021, 1, 3), QTime(23, 59, 59)),
+        QDateTime(QDate(2026, 12, 31), QTime(11, 5, 7)),
+        QDateTime(QDate(1999, 7, 13), QTime(13, 30, 0)),
+        QDateTime(QDate(1, 1, 1), QTime(1, 2, 3)),
+    };
+    const QStringList formats = {"DD/MM/YYYY HH24:MI:SS",
+                                 "fmDD/MM/YYYY fmHH:MI AM",
+                                 "Day DD Month YYYY",
+                                 "fmDay, ddth Month",
+                                 "DY dy Dy MON mon Mon",
+                                 "YYYY YYY YY Y IYYY IYY IY I",
+                                 "Q WW IW W D DDD J SSSSS",
+                                 "CC SCC SYYYY Y,YYY",
+                                 "RM rm fmRM",
+                                 "HH12 A.M. p.m. AD b.c.",
+                                 "\"dia\" DD \"de\" fmMonth",
+                                 "DDTH DDth fmDDsp",
+                                 "DD-MON-RR",
+                                 "FXDD/MM/YYYY"};
+    for (const QDateTime& date : dates) {
+        for (const QString& format : formats) {
+            const QString engine = engineText("TO_CHAR", {db::toDateTimeNumber(date), format});
+            const QString server =
+                Call(QStringLiteral("to_char(timestamp '%1', '%2')")
+                         .arg(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                              QString(format).replace(QLatin1Char('\''), QStringLiteral("''"))))
+                    .value.toString();
+            QVERIFY2(server == (engine == QLatin1String("NULL") ? QString() : engine),
+                     qPrintable(QStringLiteral("TO_CHAR(%1, '%2'): server \"%3\", engine \"%4\"")
+                                    .arg(date.toString(Qt::ISODate), format, server, engine)));
+        }
+    }
+}
+
+// Texts read with date format models by the engine and by the server: the same date or the
+// same error.
+void TestPostgresFunctions::datesReadAsTheEngine() {
+    const QStringList texts = {"15/01/2024",
+                               "5-1-24",
+                               "2024-01-15 10:30:45",
+                               "15/jan/2024",
+                               "15 JANUARY 2024 02:30 PM",
+                               "  15/01/2024  ",
+                               "15/01",
+                               "2460315",
+                               "abc",
+                               "31/04/2024",
+                               "15/01/2024 10:61",
+                               "29/02/2023",
+                               "15/01/2024 12:00 AM",
+                               "2024/060",
+                               "15.01.2024 23:59:59"};
+    const QStringList formats = {"DD/MM/YYYY",
+                                 "DD/MM/RR",
+                                 "DD/MON/YYYY HH:MI AM",
+                                 "YYYY-MM-DD HH24:MI:SS",
+                                 "FXDD/MM/YYYY",
+                                 "J",
+                                 "DD/MM",
+                                 "YYYY/DDD",
+                                 "DD.MM.YYYY HH24:MI:SS",
+                                 "DD/MM/YYYY HH12:MI PM"};
+    for (const QString& text : texts) {
+        for (const QString& format : formats) {
+            db::engine::FunctionContext context;
+            QString engine;
+            double engineDate = 0;
+            for (const db::engine::OracleFunction& f : db::engine::oracleFunctions()) {
+                if (qstrcmp(f.name, "TO_DATE") != 0)
+                    continue;
+                try {
+                    engineDate = f.fn(context, {text, format}).toDouble();
+                } catch (const db::DatabaseError& e) {
+                    engine = e.message();
+                }
+            }
+            const Result server = Call(QStringLiteral("to_date('%1', '%2')").arg(text, format));
+            const QString description =
+                QStringLiteral("TO_DATE('%1', '%2'): server %3, engine %4")
+                    .arg(text, format, describe(server.value),
+                         engine.isEmpty() ? QString::number(engineDate, 'g', 17) : engine);
+            if (!engine.isEmpty())
+                QVERIFY2(server.value.toString() == engine, qPrintable(description));
+            else
+                QVERIFY2(same(server, engineDate), qPrintable(description));
+        }
+    }
 }
 
 void TestPostgresFunctions::sessionSettings() {

@@ -48,6 +48,18 @@ public:
         });
     }
 
+    // A command of the server's own on its maintenance database (roles, databases).
+    static void command(const QString& sql) {
+        PGconn* c = PQconnectdb(server().ConnInfo().toUtf8().constData());
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString error = QString::fromUtf8(PQerrorMessage(c));
+        PQclear(r);
+        PQfinish(c);
+        if (!ok)
+            qFatal("%s: %s", qPrintable(sql), qPrintable(error));
+    }
+
 private:
     static TestPostgresServer& server() {
         static TestPostgresServer s;
@@ -63,20 +75,10 @@ private:
         static int n = 0;
         return n;
     }
-    // A command of the server's own on its maintenance database.
-    static void command(const QString& sql) {
-        PGconn* c = PQconnectdb(server().ConnInfo().toUtf8().constData());
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const QString error = QString::fromUtf8(PQerrorMessage(c));
-        PQclear(r);
-        PQfinish(c);
-        if (!ok)
-            qFatal("%s: %s", qPrintable(sql), qPrintable(error));
-    }
     static QString templateName(bool withDemo) {
         static bool made[2] = {false, false};
-        const QString name = withDemo ? QStringLiteral("plant_demo") : QStringLiteral("plant_schema");
+        const QString name =
+            withDemo ? QStringLiteral("plant_demo") : QStringLiteral("plant_schema");
         if (!made[withDemo]) {
             command(QStringLiteral("CREATE DATABASE %1").arg(name));
             db::Database database(QStringLiteral("PostgresPlantTemplate"));

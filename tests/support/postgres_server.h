@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -86,7 +87,11 @@ public:
         if (!initdb.waitForFinished(120000) || initdb.exitCode() != 0)
             return Fail(QStringLiteral("initdb: ") + QString::fromLocal8Bit(initdb.readAll()));
         Prepare(server_);
-        server_.setProcessChannelMode(QProcess::MergedChannels);
+        // The server's log goes to a file: a pipe nobody reads while the test runs would fill
+        // with the statements the tests make fail, and the server would stop on it.
+        const QString log = dir_.filePath(QStringLiteral("server.log"));
+        server_.setStandardOutputFile(log);
+        server_.setStandardErrorFile(log, QIODevice::Append);
         server_.start(bin + QStringLiteral("/postgres"),
                       {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
                        QStringLiteral("-p"), QString::number(port_), QStringLiteral("-c"),
@@ -102,8 +107,10 @@ public:
                 return true;
             QTest::qWait(100);
         }
+        QFile logFile(log);
+        logFile.open(QIODevice::ReadOnly);
         return Fail(QStringLiteral("the server did not start: ") +
-                    QString::fromLocal8Bit(server_.readAll()));
+                    QString::fromLocal8Bit(logFile.readAll()));
     }
 
     // A libpq connection string to the database `name` of the server.
@@ -120,6 +127,9 @@ public:
             .arg(name);
     }
 
+    // The folder of the server's socket (a URI names it as its host, percent-encoded).
+    QString SocketDir() const { return dir_.path(); }
+
     void Stop() {
         if (server_.state() == QProcess::NotRunning)
             return;
@@ -132,9 +142,13 @@ public:
 
     const QString& Error() const { return error_; }
 
+    // The port of the server's socket when ListenOnLoopback() chose no other (the socket's name
+    // carries the port).
+    static constexpr int Port = 5432;
+
 private:
-    // The socket's name carries the port; a TCP port is opened only by ListenOnLoopback().
-    int port_ = 5432;
+    // A TCP port is opened only by ListenOnLoopback().
+    int port_ = Port;
     bool loopback_ = false;
 
     // Children run as the server's user; a test that dies takes its server along (the parent's

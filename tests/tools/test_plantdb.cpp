@@ -5,14 +5,18 @@
 #include <QDate>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include "postgres_server.h"
 
 namespace {
 
@@ -81,6 +85,7 @@ class TestPlantdb : public QObject {
 
 private slots:
     void initSeedAndQuery();
+    void onAServer();
     void errorsGoToStandardErrorWithAFailingExit();
     void interruptedInitLeavesNothingHalfMade();
     void summaryLeavesAForeignFileAsItIs();
@@ -135,6 +140,56 @@ void TestPlantdb::initSeedAndQuery() {
                       QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY segredo")})
                  .code,
              0);
+}
+
+// The same commands on a PostgreSQL server's database, given by its URI: the same answers; the
+// password never on the command line; logins and roles are the server's business.
+void TestPlantdb::onAServer() {
+    TestPostgresServer server;
+    QVERIFY2(server.Start(), qPrintable(server.Error()));
+    PGconn* admin = PQconnectdb(server.ConnInfo().toUtf8().constData());
+    PGresult* r = PQexec(admin, "CREATE ROLE korva LOGIN");
+    PQclear(r);
+    r = PQexec(admin, "CREATE DATABASE plant OWNER korva");
+    QCOMPARE(PQresultStatus(r), PGRES_COMMAND_OK);
+    PQclear(r);
+    PQfinish(admin);
+    // (The folder is percent-encoded: no QString::arg() on it.)
+    const QString uri = QStringLiteral("postgresql://korva@") +
+                        QString::fromLatin1(QUrl::toPercentEncoding(server.SocketDir())) +
+                        QStringLiteral(":%1/plant").arg(server.Port);
+    const Run init = plantdb({QStringLiteral("--db"), uri, QStringLiteral("init")});
+    QVERIFY2(init.code == 0, qPrintable(init.err));
+    QCOMPARE(plantdb({QStringLiteral("--db"), uri, QStringLiteral("seed")}).code, 0);
+    const Run summary = plantdb({QStringLiteral("--db"), uri, QStringLiteral("summary")});
+    QCOMPARE(summary.code, 0);
+    QVERIFY2(summary.out.contains(QLatin1String("korva_pcp.linha_producao: 5")),
+             qPrintable(summary.out));
+    QVERIFY(summary.out.contains(QLatin1String("sequences: 12")));
+
+    const Run run = plantdb(
+        {QStringLiteral("--db"), uri, QStringLiteral("sql"),
+         QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+         QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"),
+         QStringLiteral("select user \"USER\" from dual"),
+         QStringLiteral("SELECT 10/4 X, '  blanks kept ' T, NULL N, TRUNC(SYSDATE) D FROM DUAL"),
+         QStringLiteral("--param"), QStringLiteral("empresa:n=1")});
+    QCOMPARE(run.code, 0);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(run.out, QStringLiteral("rows affected: 0\nEMPRESA\n1\nUSER\nKORVA\nX\tT\tN\tD\n2.5\t "
+                                     " blanks kept \t\t%1 00:00:00\n")
+                          .arg(today));
+
+    const QString withPassword =
+        QString(uri).replace(QLatin1String("korva@"), QLatin1String("korva:segredo@"));
+    const Run refused = plantdb({QStringLiteral("--db"), withPassword, QStringLiteral("summary")});
+    QCOMPARE(refused.code, 2);
+    QVERIFY(refused.err.contains(QLatin1String("~/.pgpass")));
+    QVERIFY(!refused.err.contains(QLatin1String("segredo")));
+    QCOMPARE(plantdb({QStringLiteral("--db"), uri, QStringLiteral("login"), QStringLiteral("x")},
+                     "segredo\n")
+                 .code,
+             2);
 }
 
 void TestPlantdb::errorsGoToStandardErrorWithAFailingExit() {

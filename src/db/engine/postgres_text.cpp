@@ -44,14 +44,16 @@ bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-// The text of the literal starting at `i` (a quote); `end` is set past it.
-QString literalAt(const QString& sql, qsizetype i, qsizetype* end) {
+// The text between the quote at `i` and its closing one (a doubled quote inside stands for
+// one); `end` is set past the closing quote. Literals are in single quotes, names in double.
+QString quotedAt(const QString& sql, qsizetype i, qsizetype* end) {
+    const QChar quote = sql.at(i);
     QString text;
     qsizetype k = i + 1;
     while (k < sql.size()) {
-        if (sql.at(k) == QLatin1Char('\'')) {
-            if (k + 1 < sql.size() && sql.at(k + 1) == QLatin1Char('\'')) {
-                text += QLatin1Char('\'');
+        if (sql.at(k) == quote) {
+            if (k + 1 < sql.size() && sql.at(k + 1) == quote) {
+                text += quote;
                 k += 2;
                 continue;
             }
@@ -96,29 +98,17 @@ QString postgresText(const QString& engineSql, QHash<QString, QString>* headings
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'')) {
             qsizetype end = 0;
-            literalAt(sql, i, &end);
+            quotedAt(sql, i, &end);
             out += QStringView(sql).mid(i, end - i);
             i = end;
         } else if (c == QLatin1Char('"')) {
-            QString name;
-            qsizetype k = i + 1;
-            while (k < sql.size()) {
-                if (sql.at(k) == QLatin1Char('"')) {
-                    if (k + 1 < sql.size() && sql.at(k + 1) == QLatin1Char('"')) {
-                        name += QLatin1Char('"');
-                        k += 2;
-                        continue;
-                    }
-                    ++k;
-                    break;
-                }
-                name += sql.at(k++);
-            }
+            qsizetype end = 0;
+            const QString name = quotedAt(sql, i, &end);
             const QString server = postgresName(name);
             if (headings && !server.contains(QLatin1Char('.')))
                 headings->insert(folded(name), name);
             out += server;
-            i = k;
+            i = end;
         } else if (c == QLatin1Char('?') && i + 1 < sql.size() && sql.at(i + 1).isDigit()) {
             out += QLatin1Char('$');
             ++i;
@@ -137,7 +127,7 @@ QString postgresText(const QString& engineSql, QHash<QString, QString>* headings
                 // ORA_NEXTVAL('KORVA_PCP__SQ_X'): the sequence's name is a literal.
                 qsizetype end = next + 1;
                 if (end < sql.size() && sql.at(end) == QLatin1Char('\'')) {
-                    const QString sequence = literalAt(sql, end, &end);
+                    const QString sequence = quotedAt(sql, end, &end);
                     out += upper == QLatin1String("ORA_NEXTVAL") ? QStringLiteral("nextval(")
                                                                  : QStringLiteral("currval(");
                     QString name = postgresName(sequence);

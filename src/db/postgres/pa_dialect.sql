@@ -10,12 +10,37 @@
 -- set with pa_dialect.set_nls(name, value). Package variables are the settings
 -- pa_pkg.<owner__package__variable>.
 --
+-- Arguments take the dialect's implicit conversions: an argument that may be a text or a number
+-- is polymorphic and converted inside (LPAD(number, 6, '0'), SUBSTR(number, 1, 2)). An untyped
+-- literal resolves `anycompatible` as text but not `anyelement`, so a function with two such
+-- independent arguments (`anyelement`, `anycompatible`) has a twin taking the first as text.
+-- Functions are STABLE: never run while a statement is planned, so that an error stays in the
+-- branch of a CASE that is never taken. The exceptions are pure helpers and the parser of date
+-- format models: a format written in a statement is parsed once, when it is planned (a bad one
+-- then fails the statement even where no row would use it).
+--
 -- The script is idempotent: running it again replaces the functions with the same ones.
 
 CREATE SCHEMA IF NOT EXISTS pa_dialect;
 
--- Case mapping and letter classes by Unicode character (ç -> Ç), one character at a time.
-CREATE COLLATION IF NOT EXISTS pa_dialect.unicode_chars (provider = libc, locale = 'C.UTF-8');
+-- Case mapping and letter classes by Unicode character (ç -> Ç), one character at a time: the
+-- C library's C.UTF-8 locale (ICU's title case would keep "O'brien" in one word, so it is only
+-- the last resort).
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace
+                   WHERE n.nspname = 'pa_dialect' AND c.collname = 'unicode_chars') THEN
+        BEGIN
+            CREATE COLLATION pa_dialect.unicode_chars (provider = libc, locale = 'C.UTF-8');
+        EXCEPTION WHEN OTHERS THEN
+            BEGIN
+                CREATE COLLATION pa_dialect.unicode_chars (provider = libc, locale = 'C.utf8');
+            EXCEPTION WHEN OTHERS THEN
+                CREATE COLLATION pa_dialect.unicode_chars (provider = icu, locale = 'und');
+            END;
+        END;
+    END IF;
+END $$;
 
 -- ------------------------------------------------------------------------------------------
 -- Errors and session settings
@@ -627,7 +652,10 @@ $$;
 -- Date format models (TO_CHAR, TO_DATE, the session's NLS_DATE_FORMAT)
 
 CREATE OR REPLACE FUNCTION pa_dialect._is_alnum(c text) RETURNS boolean
-LANGUAGE sql IMMUTABLE AS $$ SELECT (c COLLATE pa_dialect.unicode_chars) ~ '^[[:alnum:]]$' $$;
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN ascii(c) < 128 THEN c ~ '^[A-Za-z0-9]$'
+                ELSE (c COLLATE pa_dialect.unicode_chars) ~ '^[[:alnum:]]$' END
+$$;
 
 -- How an element is written: 'U' upper case, 'C' capitalised, 'L' lower case.
 CREATE OR REPLACE FUNCTION pa_dialect._letter_case(s text, start int, len int) RETURNS text
@@ -649,10 +677,17 @@ END $$;
 
 -- A date format model as its elements: the element's name ('TEXT' for literal text), its letter
 -- case, FM (fill) and FX (exact) in effect, a TH suffix and its case, whether a text was quoted,
--- and the text.
-CREATE OR REPLACE FUNCTION pa_dialect._date_format(
-    format text, OUT els text[], OUT cases text[], OUT fills boolean[], OUT exacts boolean[],
-    OUT ordinals boolean[], OUT ordinal_cases text[], OUT quoted boolean[], OUT texts text[])
+-- and the text. A format written in a statement is parsed once, when the statement is planned.
+DO $$
+BEGIN
+    IF to_regtype('pa_dialect.date_format_model') IS NULL THEN
+        CREATE TYPE pa_dialect.date_format_model AS (
+            els text[], cases text[], fills boolean[], exacts boolean[], ordinals boolean[],
+            ordinal_cases text[], quoted boolean[], texts text[]);
+    END IF;
+END $$;
+
+CREATE OR REPLACE FUNCTION pa_dialect._date_format(format text) RETURNS pa_dialect.date_format_model
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
     names constant text[] := ARRAY[
@@ -676,6 +711,9 @@ DECLARE
     found int;
     len int;
     kind text;
+    els text[]; cases text[]; fills boolean[]; exacts boolean[]; ordinals boolean[];
+    ordinal_cases text[]; quoted boolean[]; texts text[];
+    u text := upper(format COLLATE "C");
 BEGIN
     els := '{}'; cases := '{}'; fills := '{}'; exacts := '{}'; ordinals := '{}';
     ordinal_cases := '{}'; quoted := '{}'; texts := '{}';
@@ -706,7 +744,7 @@ BEGIN
         END IF;
         found := 0;
         FOR k IN 1 .. array_length(names, 1) LOOP
-            IF upper(substr(s, i, length(names[k])) COLLATE "C") = names[k] THEN
+            IF substr(u, i, length(names[k])) = names[k] THEN
                 found := k;
                 EXIT;
             END IF;
@@ -730,7 +768,7 @@ BEGIN
         texts := texts || ''::text;
         i := i + len;
         IF kind NOT IN ('MON', 'MONTH', 'RM', 'DY', 'DAY', 'AM', 'A.M.', 'AD', 'A.D.')
-           AND upper(substr(s, i, 2) COLLATE "C") = 'TH' THEN
+           AND substr(u, i, 2) = 'TH' THEN
             ordinals := ordinals || true;
             ordinal_cases := ordinal_cases || pa_dialect._letter_case(s, i, 2);
             i := i + 2;
@@ -739,6 +777,7 @@ BEGIN
             ordinal_cases := ordinal_cases || 'U'::text;
         END IF;
     END LOOP;
+    RETURN ROW(els, cases, fills, exacts, ordinals, ordinal_cases, quoted, texts)::pa_dialect.date_format_model;
 END $$;
 
 -- A word in a letter case, padded with blanks to `pad_to` characters.
@@ -767,16 +806,15 @@ $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect._check_date(value timestamp) RETURNS timestamp
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN value >= '10000-01-01'::timestamp OR value < '4712-01-01 BC'::timestamp
+    SELECT CASE WHEN value >= '10000-01-01'::timestamp
                 THEN pa_dialect._fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
                 ELSE value END
 $$;
 
 -- A date written with a format model.
-CREATE OR REPLACE FUNCTION pa_dialect._format_date(value timestamp, format text) RETURNS text
-LANGUAGE plpgsql STABLE AS $$
+CREATE OR REPLACE FUNCTION pa_dialect._format_date(value timestamp, f pa_dialect.date_format_model)
+RETURNS text LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    f record;
     months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY',
                                     'AUGUST', 'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'];
     days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY',
@@ -798,11 +836,10 @@ DECLARE
     oc text;
     lc text;
 BEGIN
-    IF value IS NULL OR format IS NULL OR format = '' THEN
+    IF value IS NULL OR f.els IS NULL THEN
         RETURN NULL;
     END IF;
     PERFORM pa_dialect._check_date(value);
-    SELECT * INTO f FROM pa_dialect._date_format(format);
     y := extract(year FROM value);
     year := abs(y);
     m := extract(month FROM value);
@@ -864,6 +901,11 @@ BEGIN
     RETURN nullif(result_text, '');
 END $$;
 
+CREATE OR REPLACE FUNCTION pa_dialect._format_date(value timestamp, format text) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN format <> '' THEN pa_dialect._format_date(value, pa_dialect._date_format(format)) END
+$$;
+
 CREATE OR REPLACE FUNCTION pa_dialect._text(value timestamp) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._format_date(value, pa_dialect._nls_date_format()) $$;
 
@@ -900,10 +942,9 @@ END $$;
 
 -- A date read from a text with a format model. Fields missing from the text take their
 -- defaults: the current year and month, the first day, midnight.
-CREATE OR REPLACE FUNCTION pa_dialect._parse_date(value text, format text) RETURNS timestamp
-LANGUAGE plpgsql STABLE AS $$
+CREATE OR REPLACE FUNCTION pa_dialect._parse_date(value text, f pa_dialect.date_format_model)
+RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    f record;
     months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY',
                                     'AUGUST', 'SEPTEMBER', 'OCTOBER', 'NOVEMBER', 'DECEMBER'];
     days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY',
@@ -934,7 +975,6 @@ DECLARE
     day0 date;
     dup constant text := 'ORA-01810: format code appears twice';
 BEGIN
-    SELECT * INTO f FROM pa_dialect._date_format(format);
     FOR k IN 1 .. coalesce(array_length(f.els, 1), 0) LOOP
         el := f.els[k];
         t_exact := f.exacts[k];
@@ -1194,6 +1234,12 @@ BEGIN
     END IF;
     RETURN day0::timestamp + secs * interval '1 second';
 END $$;
+
+CREATE OR REPLACE FUNCTION pa_dialect._parse_date(value text, format text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN value <> '' AND format <> ''
+                THEN pa_dialect._parse_date(value, pa_dialect._date_format(format)) END
+$$;
 
 -- ------------------------------------------------------------------------------------------
 -- Conversions of stored and compared values, the session
@@ -2354,7 +2400,7 @@ LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL
                 WHEN d1 = d2 OR (d1 = pa_dialect._days_in_month(y1, m1) AND d2 = pa_dialect._days_in_month(y2, m2))
                 THEN months
-                ELSE trim_scale(months + ((d1 - d2) + extract(epoch FROM (a::time - b::time)) / 86400) / 31) END
+                ELSE pa_dialect._digits15(months + ((d1 - d2) + extract(epoch FROM (a::time - b::time)) / 86400) / 31) END
     FROM (SELECT (y1 - y2) * 12 + (m1 - m2) AS months, y1, y2, m1, m2, d1, d2
           FROM (SELECT extract(year FROM a)::int AS y1, extract(year FROM b)::int AS y2,
                        extract(month FROM a)::int AS m1, extract(month FROM b)::int AS m2,
@@ -2397,12 +2443,13 @@ LANGUAGE sql STABLE AS $$ SELECT pa_dialect._next_day(pa_dialect.ora_as_date(val
 
 -- date - date: the days between, the times as fractions of a day.
 CREATE OR REPLACE FUNCTION pa_dialect.ora_date_diff(a timestamp, b timestamp) RETURNS numeric
-LANGUAGE sql STABLE AS $$ SELECT trim_scale(extract(epoch FROM (a - b)) / 86400) $$;
+LANGUAGE sql STABLE AS $$ SELECT pa_dialect._digits15(extract(epoch FROM (a - b)) / 86400) $$;
 
 -- date + days and date - days: the fraction is a time of day, rounded to the second.
 CREATE OR REPLACE FUNCTION pa_dialect._date_plus(value timestamp, days numeric) RETURNS timestamp
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN value IS NULL OR days IS NULL THEN NULL
+                WHEN abs(days) >= 1e126 THEN pa_dialect._fail('ORA-01426: numeric overflow')::timestamp
                 WHEN abs(days) > 4000000
                 THEN pa_dialect._fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
                 ELSE pa_dialect._check_date(value + round(days * 86400) * interval '1 second') END
