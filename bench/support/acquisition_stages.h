@@ -32,9 +32,11 @@ template <class Trabalho> void NumaThreadDeTrabalho(Trabalho trabalho) {
 
 // The turn's success path as Turno runs it, for every reading (each must be registered: a
 // refused one ends the program): checks and order lookup, lot, box registration and the
-// production log's row (`total`, the turn's database work), then the box's label (`etiqueta`).
-// Call it through NumaThreadDeTrabalho.
-inline void MedeEtapas(AquisicaoDeTeste& aquisicao, const QStringList& leituras, Etapas& etapas) {
+// production log's row (`total`, the turn's database work), then the box's label (`etiqueta`;
+// left out, and `etiqueta` left empty, when `comEtiqueta` is false: the database work back to
+// back). Call it through NumaThreadDeTrabalho.
+inline void MedeEtapas(AquisicaoDeTeste& aquisicao, const QStringList& leituras, Etapas& etapas,
+                       bool comEtiqueta = true) {
     TThreadLeitura& t = aquisicao.Thread();
     QElapsedTimer relogio;
     for (const QString& leitura : leituras) {
@@ -55,14 +57,15 @@ inline void MedeEtapas(AquisicaoDeTeste& aquisicao, const QStringList& leituras,
         const qint64 c = relogio.nsecsElapsed();
         t.GravaLinhaSucesso();
         const qint64 d = relogio.nsecsElapsed();
-        t.SolicitaEtiquetaDaCaixa();
-        const qint64 e = relogio.nsecsElapsed();
         etapas.verificacao.push_back(double(a) / 1e6);
         etapas.lote.push_back(double(b - a) / 1e6);
         etapas.registro.push_back(double(c - b) / 1e6);
         etapas.log.push_back(double(d - c) / 1e6);
         etapas.total.push_back(double(d) / 1e6);
-        etapas.etiqueta.push_back(double(e - d) / 1e6);
+        if (!comEtiqueta)
+            continue;
+        t.SolicitaEtiquetaDaCaixa();
+        etapas.etiqueta.push_back(double(relogio.nsecsElapsed() - d) / 1e6);
     }
 }
 

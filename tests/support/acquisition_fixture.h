@@ -122,11 +122,13 @@ private:
 
 // A run of the acquisition on the plant reached as "Data_Base": the console's data sets opened
 // with `idLinha` chosen (the first line of the list when the user may not choose it), the
-// workstation "ESTACAO-TESTE", and a thread set up as the start action sets it up, reading from
-// a scripted line. `fornecedor` replaces the line's supplier (vEsteira) when given.
+// workstation `estacao` ("ESTACAO-TESTE" unless given), and a thread set up as the start action
+// sets it up, reading from a scripted line. `fornecedor` replaces the line's supplier (vEsteira)
+// when given.
 class AquisicaoDeTeste {
 public:
-    explicit AquisicaoDeTeste(qint32 idLinha, const QString& fornecedor = QString())
+    explicit AquisicaoDeTeste(qint32 idLinha, const QString& fornecedor = QString(),
+                              const QString& estacao = QStringLiteral("ESTACAO-TESTE"))
         : estado_(std::make_shared<EstadoExecucao>()),
           roteiro_(std::make_shared<RoteiroDeLeituras>()) {
         consultasConsole_ = std::make_unique<ConsultasConsole>(estado_);
@@ -148,10 +150,10 @@ public:
             estado_->Q_ParametrosProducao.ParamByName(QStringLiteral("CODIGO_EMPRESA"))
                 .SetValue(db::FieldType::Float, codigoEmpresa);
             estado_->Q_ParametrosProducao.ParamByName(QStringLiteral("NOME_ESTACAO"))
-                .SetAsString(QStringLiteral("ESTACAO-TESTE"));
+                .SetAsString(estacao);
             estado_->Q_ParametrosProducao.Open();
         }
-        estado_->DefineTextoEstacao(QStringLiteral("ESTACAO-TESTE"));
+        estado_->DefineTextoEstacao(estacao);
         const std::shared_ptr<RoteiroDeLeituras> roteiro = roteiro_;
         thread_ = std::make_unique<TThreadLeitura>(
             estado_, console_, [roteiro](TThreadLeitura& t) -> std::unique_ptr<LinhaAutomatica> {

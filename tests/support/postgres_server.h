@@ -6,16 +6,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <arpa/inet.h>
 #include <csignal>
 #include <grp.h>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 // A PostgreSQL server of the test's own: a cluster made by initdb in a temporary folder,
-// reached only through a socket in that folder (no TCP port), stopped and removed with the
-// object. Run as root, the server runs as the "postgres" user of the Debian package (the server
-// refuses to run as root). Needs the postgresql package's programs.
+// reached through a socket in that folder (no TCP port unless ListenOnLoopback() asks for one),
+// stopped and removed with the object. Run as root, the server runs as the "postgres" user of
+// the Debian package (the server refuses to run as root). Needs the postgresql package's
+// programs.
 class TestPostgresServer {
 public:
     TestPostgresServer() = default;
@@ -33,6 +37,27 @@ public:
                 return bin;
         }
         return {};
+    }
+
+    // Before Start(): the server also listens on 127.0.0.1 (never another address), on a port
+    // free when the server starts; TcpConnInfo() reaches it there. False when no port was free.
+    bool ListenOnLoopback() {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0)
+            return Fail(QStringLiteral("no socket to find a free port"));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t length = sizeof a;
+        const bool found = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                           ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0;
+        ::close(s);
+        if (!found)
+            return Fail(QStringLiteral("no free port on 127.0.0.1"));
+        port_ = ntohs(a.sin_port);
+        loopback_ = true;
+        return true;
     }
 
     // Makes the cluster and starts the server; false (with the reason in Error()) on failure.
@@ -71,16 +96,22 @@ public:
         return Launch();
     }
 
-    // The folder of the server's socket (a URI's host, percent-encoded).
-    QString SocketDir() const { return dir_.path(); }
-
     // A libpq connection string to the database `name` of the server.
     QString ConnInfo(const QString& name = QStringLiteral("postgres")) const {
         return QStringLiteral("host=%1 port=%2 dbname=%3 user=postgres")
             .arg(dir_.path())
-            .arg(Port)
+            .arg(port_)
             .arg(name);
     }
+    // The same through TCP on 127.0.0.1 (after ListenOnLoopback()).
+    QString TcpConnInfo(const QString& name = QStringLiteral("postgres")) const {
+        return QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=postgres")
+            .arg(port_)
+            .arg(name);
+    }
+
+    // The folder of the server's socket (a URI names it as its host, percent-encoded).
+    QString SocketDir() const { return dir_.path(); }
 
     void Stop() {
         if (server_.state() == QProcess::NotRunning)
@@ -94,10 +125,15 @@ public:
 
     const QString& Error() const { return error_; }
 
-    // The socket's name carries the port; no TCP port is opened.
+    // The port of the server's socket when ListenOnLoopback() chose no other (the socket's name
+    // carries the port).
     static constexpr int Port = 5432;
 
 private:
+    // A TCP port is opened only by ListenOnLoopback().
+    int port_ = Port;
+    bool loopback_ = false;
+
     // Starts the server on the cluster made by Start() and waits until it takes connections.
     bool Launch() {
         const QString bin = BinDir();
@@ -106,17 +142,19 @@ private:
         // The server's log goes to a file: a pipe nobody reads while the test runs would fill
         // with the statements the tests make fail, and the server would stop on it.
         const QString log = dir_.filePath(QStringLiteral("server.log"));
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.setStandardOutputFile(log, QIODevice::Append);
         server_.setStandardErrorFile(log, QIODevice::Append);
         server_.start(bin + QStringLiteral("/postgres"),
                       {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
-                       QStringLiteral("-p"), QString::number(Port), QStringLiteral("-c"),
-                       QStringLiteral("listen_addresses="), QStringLiteral("-c"),
-                       QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                       QStringLiteral("-p"), QString::number(port_), QStringLiteral("-c"),
+                       loopback_ ? QStringLiteral("listen_addresses=127.0.0.1")
+                                 : QStringLiteral("listen_addresses="),
+                       QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
                        QStringLiteral("full_page_writes=off")});
         if (!server_.waitForStarted(30000))
             return Fail(QStringLiteral("postgres: ") + server_.errorString());
-        const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(Port));
+        const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(port_));
         for (int i = 0; i < 300 && server_.state() == QProcess::Running; ++i) {
             if (QFileInfo::exists(socket) && Ready())
                 return true;
@@ -144,8 +182,8 @@ private:
     bool Ready() const {
         QProcess ready;
         ready.start(BinDir() + QStringLiteral("/pg_isready"),
-                    {QStringLiteral("-h"), dir_.path(), QStringLiteral("-p"), QString::number(Port),
-                     QStringLiteral("-q")});
+                    {QStringLiteral("-h"), dir_.path(), QStringLiteral("-p"),
+                     QString::number(port_), QStringLiteral("-q")});
         return ready.waitForFinished(10000) && ready.exitCode() == 0;
     }
     bool Fail(const QString& reason) {
