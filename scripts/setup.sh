@@ -47,7 +47,9 @@ case "$variant" in
     tsan)
         # Only what the threaded tests need is built.
         CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPA_TSAN=ON
-        mapfile -t targets < <(ctest --test-dir build-tsan -N -L threaded | sed -n 's/^ *Test *#[0-9]*: //p')
+        # A test's second run on a PostgreSQL server (NAME_postgres) is the program NAME.
+        mapfile -t targets < <(ctest --test-dir build-tsan -N -L threaded |
+            sed -n 's/^ *Test *#[0-9]*: //p' | sed 's/_postgres$//' | sort -u)
         cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
         ;;
     *)
