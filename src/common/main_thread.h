@@ -20,11 +20,15 @@ inline bool isMainThread() {
 }
 
 namespace mainthread_detail {
-// The end of one call posted to the main thread: the calling thread waits for it.
+// One call posted to the main thread. Both hand-overs go through its mutex: what the caller
+// wrote before posting it (Post) is taken by the main thread before the call runs (Begin), and
+// the calling thread waits for its end (Finish, Wait).
 struct PostedCall {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    void Post() { std::lock_guard lock(mutex); }
+    void Begin() { std::lock_guard lock(mutex); }
     void Finish() {
         std::lock_guard lock(mutex);
         done = true;
@@ -66,8 +70,9 @@ private:
 //
 // The wait is this program's own (a mutex and a condition variable, not a blocking queued call
 // inside Qt): what fn reads from the caller's stack and what it writes back are handed over
-// through it, and the posted closure touches nothing of the caller after the hand-over, so that
-// tools that see only this program's synchronisation (the thread sanitizer) see the order too.
+// through it, in both directions (Qt's event queue, which carries the call, is not seen by tools
+// that see only this program's synchronisation, such as the thread sanitizer), and the posted
+// closure touches nothing of the caller after the hand-over.
 template <class Fn> auto runOnMainThread(Fn fn) -> decltype(fn()) {
     using Result = decltype(fn());
     if (isMainThread())
@@ -77,9 +82,11 @@ template <class Fn> auto runOnMainThread(Fn fn) -> decltype(fn()) {
     std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
     auto call = std::make_shared<mainthread_detail::PostedCall>();
     mainthread_detail::PostedCallEnd end(call);
+    call->Post();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [&fn, &failure, &result, end = std::move(end)] {
+            end.call().Begin();
             try {
                 if constexpr (std::is_void_v<Result>) {
                     fn();
