@@ -123,6 +123,8 @@ void TestPostgresTranslation::statements_data() {
         "CREATE TABLE \"korva_pcp\".\"novo\" (\"id\" NUMERIC(10) NOT NULL PRIMARY KEY, "
         "\"peso\" NUMERIC(12,3), \"n\" NUMERIC, \"t\" VARCHAR(40) NOT NULL, \"c\" CHAR(1), "
         "\"d\" TIMESTAMP(0), \"b\" BYTEA, \"l\" TEXT)");
+    row("a trigger goes with its function", "DROP TRIGGER korva_pcp.tg_lote_entrada_exclusao",
+        "DROP FUNCTION \"korva_pcp\".\"tg_lote_entrada_exclusao\"() CASCADE");
     row("an index is named without its schema",
         "CREATE INDEX korva_pcp.ix_teste ON korva_pcp.teste_caixa (TRUNC(data_producao))",
         "CREATE INDEX \"ix_teste\" ON \"korva_pcp\".\"teste_caixa\" "

@@ -472,7 +472,11 @@ Translation Parser::drop() {
         what = QStringLiteral("TRIGGER");
     else
         unsupported(QStringLiteral("DROP %1").arg(cur().raw));
-    tr.sql = QStringLiteral("DROP %1 %2").arg(what, quoteIdent(objectName(dottedName())));
+    const QString name = quoteIdent(objectName(dottedName()));
+    tr.sql = pg_ && what == QLatin1String("TRIGGER")
+                 // the server's trigger goes with its function, which bears its name
+                 ? QStringLiteral("DROP FUNCTION %1() CASCADE").arg(name)
+                 : QStringLiteral("DROP %1 %2").arg(what, name);
     if (what == QLatin1String("TABLE") && acceptWord("CASCADE"))
         expectWord("CONSTRAINTS");
     acceptWord("PURGE");
