@@ -2,6 +2,7 @@
 
 #include "database_error.h"
 #include "datetime.h"
+#include "engine/block_runner.h"
 #include "engine/postgres_text.h"
 #include "engine/stored_units.h"
 #include "engine/tokenizer.h"
@@ -427,78 +428,38 @@ private:
         return rows;
     }
 
-    // A block with the plant server's meaning (as the embedded engine runs it): outside a
-    // transaction of the program it runs in a transaction of its own, inside one in a
-    // savepoint; each statement is atomic; an error no handler takes undoes the block's work
-    // since its last COMMIT; an error the handler takes keeps the work before it.
+    // A block with the plant server's meaning (engine/block_runner.h); each statement is atomic
+    // through the savepoint Execute gives a statement inside a transaction.
     int RunBlock(const engine::Translation& tr, const Binder& binder) {
-        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-            for (const QVector<engine::Translation::Step>* part : {&tr.steps, &tr.handlerSteps})
-                for (const engine::Translation::Step& step : *part)
-                    if (EndsTransaction(step))
-                        throw DatabaseError(QStringLiteral("%1 inside a block is not allowed "
-                                                           "while a transaction of the program "
-                                                           "is open")
-                                                .arg(step.name));
-        }
-        std::unique_ptr<BackendSavepoint> block = Begin(BlockName());
-        int changes = 0;
-        try {
-            changes = RunSteps(tr.steps, tr, binder, block);
-        } catch (...) {
-            if (!tr.hasHandler)
-                throw;
-            const std::exception_ptr failure = std::current_exception();
-            RunSteps(tr.handlerSteps, tr, binder, block);
-            if (tr.handlerReraises)
-                std::rethrow_exception(failure);
-        }
-        block->Release();
-        return changes;
+        return engine::runBlockSteps(
+            tr, PQtransactionStatus(conn_) != PQTRANS_IDLE,
+            [&] { return Begin(QStringLiteral("pa_block_%1").arg(++blocks_)); },
+            [&](const engine::Translation::Step& step) { return RunStep(step, tr, binder); });
     }
 
-    static bool EndsTransaction(const engine::Translation::Step& step) {
-        return step.kind == engine::Translation::Step::Sql && step.sql.isEmpty();
-    }
-    QString BlockName() { return QStringLiteral("pa_block_%1").arg(++blocks_); }
-
-    int RunSteps(const QVector<engine::Translation::Step>& steps, const engine::Translation& tr,
-                 const Binder& binder, std::unique_ptr<BackendSavepoint>& block) {
-        int changes = 0;
-        for (const engine::Translation::Step& step : steps) {
-            if (EndsTransaction(step)) {
-                if (step.name == QLatin1String("COMMIT"))
-                    block->Release();
-                else
-                    block->Rollback();
-                block = Begin(BlockName());
-                continue;
-            }
-            switch (step.kind) {
-            case engine::Translation::Step::Sql:
-                changes += Execute(step.sql, tr, binder).rowsAffected;
-                break;
-            case engine::Translation::Step::Assign:
-                // A package variable is a setting of the session.
-                Execute(QStringLiteral("SELECT set_config('%1', (%2)::text, false)")
-                            .arg(engine::postgresPackageSetting(step.name), step.sql),
-                        tr, binder);
-                break;
-            case engine::Translation::Step::Call: {
-                const engine::StoredUnit* unit = units_.findUnit(step.name);
-                if (!unit)
-                    throw DatabaseError(
-                        QStringLiteral("PLS-00201: identifier '%1' must be declared")
-                            .arg(step.name));
-                const QString args = step.sql.isEmpty() ? QString() : step.sql.mid(7); // "SELECT "
-                Execute(
-                    QStringLiteral("SELECT %1(%2)").arg(engine::postgresUnitName(unit->name), args),
+    int RunStep(const engine::Translation::Step& step, const engine::Translation& tr,
+                const Binder& binder) {
+        switch (step.kind) {
+        case engine::Translation::Step::Sql:
+            return Execute(step.sql, tr, binder).rowsAffected;
+        case engine::Translation::Step::Assign:
+            // A package variable is a setting of the session.
+            Execute(QStringLiteral("SELECT set_config('%1', (%2)::text, false)")
+                        .arg(engine::postgresPackageSetting(step.name), step.sql),
                     tr, binder);
-                break;
-            }
-            }
+            return 0;
+        case engine::Translation::Step::Call: {
+            const engine::StoredUnit* unit = units_.findUnit(step.name);
+            if (!unit)
+                throw DatabaseError(
+                    QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.name));
+            const QString args = step.sql.isEmpty() ? QString() : step.sql.mid(7); // "SELECT "
+            Execute(QStringLiteral("SELECT %1(%2)").arg(engine::postgresUnitName(unit->name), args),
+                    tr, binder);
+            return 0;
         }
-        return changes;
+        }
+        return 0;
     }
 
     std::shared_ptr<const engine::Translation> Translation(const QString& sql) {
@@ -544,7 +505,6 @@ private:
             "'korva_pcp', 'korva_pec', 'korva_ven') AND c.relkind IN ('r', 'v', 'p') AND "
             "a.attnum > 0 AND NOT a.attisdropped ORDER BY 1, 2, a.attnum");
         engine::SchemaInfo info;
-        QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1
         for (const QVariantList& row : rows.rows) {
             const QString schema = row.at(0).toString();
             const QString table =
@@ -574,21 +534,9 @@ private:
             } else if (!type.startsWith(QLatin1String("character varying"))) {
                 declared = QStringLiteral("CLOB"); // text, bytea: no declared length
             }
-            info.tables.insert(table);
-            info.columnNames.insert(column);
-            info.columns[table].append(engine::ColumnInfo::declared(column, kind, declared));
-            auto it = kindEverywhere.find(column);
-            if (it == kindEverywhere.end())
-                kindEverywhere.insert(column, int(kind));
-            else if (*it != int(kind))
-                *it = -1;
+            info.addColumn(table, engine::ColumnInfo::declared(column, kind, declared), column);
         }
-        for (auto it = kindEverywhere.constBegin(); it != kindEverywhere.constEnd(); ++it) {
-            if (it.value() == int(engine::ColumnKind::Date))
-                info.dateColumns.insert(it.key());
-            else if (it.value() == int(engine::ColumnKind::Number))
-                info.numberColumns.insert(it.key());
-        }
+        info.deriveColumnKinds();
         return info;
     }
 
@@ -696,6 +644,29 @@ std::unique_ptr<Backend> PostgresBackend(pg_conn* conn, bool owned) {
 bool IsPostgresUri(const QString& name) {
     return name.startsWith(QLatin1String("postgresql://")) ||
            name.startsWith(QLatin1String("postgres://"));
+}
+
+namespace {
+// Where the user part of a URI starts and where its '@' stands (-1 when it has none).
+std::pair<qsizetype, qsizetype> userPart(const QString& uri) {
+    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
+    qsizetype end = uri.indexOf(QLatin1Char('/'), start);
+    if (end < 0)
+        end = uri.size();
+    const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
+    return {start, at >= start ? at : -1};
+}
+} // namespace
+
+bool PostgresUriCarriesPassword(const QString& uri) {
+    const auto [start, at] = userPart(uri);
+    return (at >= 0 && uri.mid(start, at - start).contains(QLatin1Char(':'))) ||
+           uri.contains(QLatin1String("password="), Qt::CaseInsensitive);
+}
+
+QString PostgresUriWithoutUser(const QString& uri) {
+    const auto [start, at] = userPart(uri);
+    return at >= 0 ? uri.left(start) + uri.mid(at + 1) : uri;
 }
 
 pg_conn* ConnectPostgres(const QString& conninfo, const QString& user, const QString& password) {

@@ -27,5 +27,11 @@ pg_conn* ConnectPostgres(const QString& conninfo, const QString& user = QString(
 
 // A database named by a PostgreSQL URI (postgresql://... or postgres://...) rather than a file.
 bool IsPostgresUri(const QString& name);
+// The URI carries a password (in its user part or as a parameter): the tools refuse it, a
+// password never goes on a command line.
+bool PostgresUriCarriesPassword(const QString& uri);
+// The URI without its user part, to be shown ("postgresql://user@host/db" ->
+// "postgresql://host/db").
+QString PostgresUriWithoutUser(const QString& uri);
 
 } // namespace db

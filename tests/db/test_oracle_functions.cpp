@@ -48,16 +48,6 @@ QVariant call(const QString& name, const QVariantList& args, const Nls& nls) {
     return QStringLiteral("no such function");
 }
 
-QString describe(const QVariant& v) {
-    if (!v.isValid())
-        return QStringLiteral("NULL");
-    if (v.typeId() == QMetaType::Double)
-        return QStringLiteral("double %1").arg(v.toDouble(), 0, 'g', 17);
-    if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("bytes %1").arg(QString::fromLatin1(v.toByteArray().toHex()));
-    return QStringLiteral("%1 [%2]").arg(QString::fromLatin1(v.typeName()), v.toString());
-}
-
 // Same type and same value (doubles exactly).
 bool same(const QVariant& a, const QVariant& b) {
     return a.typeId() == b.typeId() && (!a.isValid() || a == b);

@@ -91,16 +91,6 @@ bool isNumber(const QVariant& v) {
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
 }
 
-QString describe(const QVariant& v) {
-    if (!v.isValid())
-        return QStringLiteral("NULL");
-    if (v.typeId() == QMetaType::Double)
-        return QStringLiteral("double %1").arg(v.toDouble(), 0, 'g', 17);
-    if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("bytes %1").arg(QString::fromLatin1(v.toByteArray().toHex()));
-    return QStringLiteral("%1 [%2]").arg(QString::fromLatin1(v.typeName()), v.toString());
-}
-
 // Same value as the engine's: texts, bytes and whole numbers exactly; other numbers to the
 // last digits of a double; dates to the second.
 bool same(const Result& got, const QVariant& expected) {

@@ -122,10 +122,7 @@ void TestLinesE2E::torfresma() {
 // identifier; "NO LEIDO" is refused once and not processed again while it stays.
 void TestLinesE2E::aplipack() {
     Planta planta;
-    const quint16 porta = PortaLivre();
-    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
-                               "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
-                    .arg(porta));
+    const quint16 porta = planta.PortaAplipack();
     LabelPrinterListener impressora;
     planta.PortaImpressora(impressora.url());
     const QString leituras = planta.Leituras("APK0011 1234 10 20800\n"
@@ -305,13 +302,8 @@ void TestLinesE2E::stopAndRestartMidStream() {
 // reading is logged once, every pre-label registered once, box numbers and keys never collide.
 void TestLinesE2E::twoLinesOneDatabase() {
     Planta planta;
-    const quint16 portaTorfresma = planta.PortaTorfresma(), portaAplipack = PortaLivre();
-    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
-                               "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
-                    .arg(portaAplipack));
-    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp1"));
-    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp2"),
-                           QStringLiteral("DEMO-ESTACAO-REDE"));
+    const quint16 portaTorfresma = planta.PortaTorfresma(), portaAplipack = planta.PortaAplipack();
+    planta.ImpressorasDasDuasEstacoes();
     Programa aplipack(QStringLiteral(LINE_SIM),
                       {"aplipack", "--db", planta.Arquivo(), "--line", "2", "--port",
                        QString::number(portaAplipack), "--interval", "150"});

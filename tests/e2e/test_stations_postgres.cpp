@@ -34,37 +34,25 @@ int LeiturasLinha1(int extras) {
     return 12 + extras + 12;
 }
 
-// A statement's rows as text, one a line, the columns separated by '|'.
-QStringList Linhas(Planta& planta, const QString& sql) {
-    QStringList l;
-    for (const QVariantList& r : planta.Select(sql).rows) {
-        QStringList colunas;
-        for (const QVariant& v : r)
-            colunas << (v.isNull() ? QStringLiteral("-") : v.toString());
-        l << colunas.join(QLatin1Char('|'));
-    }
-    return l;
-}
-
 // Separation lots whose produced weight is not the sum of their weighed pre-labels'.
 QStringList LotesComOutroPeso(Planta& planta) {
-    return Linhas(planta,
-                  QStringLiteral("SELECT s.id_lote_separacao, s.peso_produzido, (SELECT "
-                                 "NVL(SUM(e.peso_liquido), 0) FROM korva_pcp.pre_etiqueta e WHERE "
-                                 "e.id_lote_separacao = s.id_lote_separacao) FROM "
-                                 "korva_pcp.lote_separacao s WHERE ABS(s.peso_produzido - (SELECT "
-                                 "NVL(SUM(e.peso_liquido), 0) FROM korva_pcp.pre_etiqueta e WHERE "
-                                 "e.id_lote_separacao = s.id_lote_separacao)) > 0.0005"));
+    return planta.Linhas(
+        QStringLiteral("SELECT s.id_lote_separacao, s.peso_produzido, (SELECT "
+                       "NVL(SUM(e.peso_liquido), 0) FROM korva_pcp.pre_etiqueta e WHERE "
+                       "e.id_lote_separacao = s.id_lote_separacao) FROM "
+                       "korva_pcp.lote_separacao s WHERE ABS(s.peso_produzido - (SELECT "
+                       "NVL(SUM(e.peso_liquido), 0) FROM korva_pcp.pre_etiqueta e WHERE "
+                       "e.id_lote_separacao = s.id_lote_separacao)) > 0.0005"));
 }
 
 // The boxes of a line without the log row that registered them.
 QStringList CaixasSemLog(Planta& planta, int linha) {
-    return Linhas(planta, QStringLiteral("SELECT l.id_lote_entrada, l.numero_caixa FROM "
-                                         "korva_pcp.lote_entrada l WHERE l.id_linha_producao = %1 "
-                                         "AND l.id_lote_entrada <> 900 AND NOT EXISTS (SELECT 1 "
-                                         "FROM korva_pcp.producao_automatica p WHERE "
-                                         "p.id_lote_entrada = l.id_lote_entrada)")
-                              .arg(linha));
+    return planta.Linhas(QStringLiteral("SELECT l.id_lote_entrada, l.numero_caixa FROM "
+                                        "korva_pcp.lote_entrada l WHERE l.id_linha_producao = %1 "
+                                        "AND l.id_lote_entrada <> 900 AND NOT EXISTS (SELECT 1 "
+                                        "FROM korva_pcp.producao_automatica p WHERE "
+                                        "p.id_lote_entrada = l.id_lote_entrada)")
+                             .arg(linha));
 }
 
 QStringList PreEtiquetasAplipack() {
@@ -165,13 +153,8 @@ TestStationsPostgres::Linhas2 TestStationsPostgres::PreparaLinhas(Planta& planta
                                                                   int leiturasAplipack) {
     Linhas2 l;
     l.portaTorfresma = planta.PortaTorfresma();
-    const quint16 portaAplipack = PortaLivre();
-    planta.Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
-                               "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
-                    .arg(portaAplipack));
-    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp1"));
-    planta.PortaImpressora(planta.Pasta() + QStringLiteral("/lp2"),
-                           QStringLiteral("DEMO-ESTACAO-REDE"));
+    const quint16 portaAplipack = planta.PortaAplipack();
+    planta.ImpressorasDasDuasEstacoes();
     l.aplipack = std::make_unique<Programa>(
         QStringLiteral(LINE_SIM),
         QStringList{"aplipack", "--db", planta.Arquivo(), "--line", "2", "--port",
@@ -395,7 +378,7 @@ void TestStationsPostgres::serverRestart() {
     };
     QStringList violadas;
     for (const auto& v : verificacoes) {
-        const QStringList achados = Linhas(*planta, QString::fromLatin1(v.sql));
+        const QStringList achados = planta->Linhas(QString::fromLatin1(v.sql));
         if (!achados.isEmpty())
             violadas << QString::fromLatin1(v.oque) + QStringLiteral(": ") +
                             achados.join(QLatin1Char(' '));

@@ -29,18 +29,6 @@ int Leituras() {
     return NumeroDoAmbiente("PA_SOAK_READINGS", 100);
 }
 
-// A statement's rows as text, one a line, the columns separated by '|'.
-QStringList Linhas(Planta& planta, const QString& sql) {
-    QStringList l;
-    for (const QVariantList& r : planta.Select(sql).rows) {
-        QStringList colunas;
-        for (const QVariant& v : r)
-            colunas << (v.isNull() ? QStringLiteral("-") : v.toString());
-        l << colunas.join(QLatin1Char('|'));
-    }
-    return l;
-}
-
 } // namespace
 
 class TestFaultedSoak : public QObject {
@@ -197,29 +185,29 @@ void TestFaultedSoak::torfresmaLine() {
     // when they are the ones that fail.
     verificacoes << Verificacao{
         QStringLiteral("boxes without a log row"),
-        Linhas(planta, QStringLiteral("SELECT l.id_lote_entrada, l.numero_caixa FROM "
-                                      "korva_pcp.lote_entrada l WHERE l.id_linha_producao = 1 AND "
-                                      "l.id_lote_entrada <> 900 AND NOT EXISTS (SELECT 1 FROM "
-                                      "korva_pcp.producao_automatica p WHERE p.id_lote_entrada = "
-                                      "l.id_lote_entrada)")),
+        planta.Linhas(QStringLiteral("SELECT l.id_lote_entrada, l.numero_caixa FROM "
+                                     "korva_pcp.lote_entrada l WHERE l.id_linha_producao = 1 AND "
+                                     "l.id_lote_entrada <> 900 AND NOT EXISTS (SELECT 1 FROM "
+                                     "korva_pcp.producao_automatica p WHERE p.id_lote_entrada = "
+                                     "l.id_lote_entrada)")),
         falhasEm(QStringLiteral("producao_automatica"))};
 
     // No pre-label is registered twice: one success row at most, and no two boxes that stay.
     verificacoes << Verificacao{
         QStringLiteral("pre-labels with two success rows"),
-        Linhas(planta, QStringLiteral("SELECT id_pre_etiqueta, COUNT(*) FROM "
-                                      "korva_pcp.producao_automatica WHERE mensagem_erro = "
-                                      "'Gerado Lote Entrada' AND id_producao_automatica <> 900 "
-                                      "GROUP BY id_pre_etiqueta HAVING COUNT(*) > 1")),
+        planta.Linhas(QStringLiteral("SELECT id_pre_etiqueta, COUNT(*) FROM "
+                                     "korva_pcp.producao_automatica WHERE mensagem_erro = "
+                                     "'Gerado Lote Entrada' AND id_producao_automatica <> 900 "
+                                     "GROUP BY id_pre_etiqueta HAVING COUNT(*) > 1")),
         0};
     verificacoes << Verificacao{
         QStringLiteral("pre-labels with two boxes"),
-        Linhas(planta, QStringLiteral("SELECT p.id_pre_etiqueta, COUNT(DISTINCT "
-                                      "p.id_lote_entrada) FROM korva_pcp.producao_automatica p, "
-                                      "korva_pcp.lote_entrada l WHERE p.id_lote_entrada = "
-                                      "l.id_lote_entrada AND p.id_linha_producao = 1 GROUP BY "
-                                      "p.id_pre_etiqueta HAVING COUNT(DISTINCT p.id_lote_entrada) "
-                                      "> 1")),
+        planta.Linhas(QStringLiteral("SELECT p.id_pre_etiqueta, COUNT(DISTINCT "
+                                     "p.id_lote_entrada) FROM korva_pcp.producao_automatica p, "
+                                     "korva_pcp.lote_entrada l WHERE p.id_lote_entrada = "
+                                     "l.id_lote_entrada AND p.id_linha_producao = 1 GROUP BY "
+                                     "p.id_pre_etiqueta HAVING COUNT(DISTINCT p.id_lote_entrada) "
+                                     "> 1")),
         0};
 
     // Every box has a number of its own, and every box label printed carries the number of one
@@ -232,14 +220,14 @@ void TestFaultedSoak::torfresmaLine() {
                                 "korva_pcp\\.linha_producao"));
     verificacoes << Verificacao{
         QStringLiteral("boxes without a number"),
-        Linhas(planta, QStringLiteral("SELECT id_lote_entrada FROM korva_pcp.lote_entrada WHERE "
-                                      "id_linha_producao = 1 AND numero_caixa IS NULL")),
+        planta.Linhas(QStringLiteral("SELECT id_lote_entrada FROM korva_pcp.lote_entrada WHERE "
+                                     "id_linha_producao = 1 AND numero_caixa IS NULL")),
         falhasDoNumero};
     verificacoes << Verificacao{
         QStringLiteral("box numbers of two boxes"),
-        Linhas(planta, QStringLiteral("SELECT numero_caixa, COUNT(*) FROM korva_pcp.lote_entrada "
-                                      "WHERE numero_caixa IS NOT NULL GROUP BY numero_caixa "
-                                      "HAVING COUNT(*) > 1")),
+        planta.Linhas(QStringLiteral("SELECT numero_caixa, COUNT(*) FROM korva_pcp.lote_entrada "
+                                     "WHERE numero_caixa IS NOT NULL GROUP BY numero_caixa "
+                                     "HAVING COUNT(*) > 1")),
         0};
     {
         const QRegularExpression numeroNaEtiqueta(QStringLiteral("\\^FDCAIXA: ([^\\^]*)\\^FS"));
@@ -274,13 +262,13 @@ void TestFaultedSoak::torfresmaLine() {
                                 "sum\\(t\\.peso_liquido\\) over"));
     verificacoes << Verificacao{
         QStringLiteral("separation lots whose weight is not their pre-labels'"),
-        Linhas(planta, QStringLiteral("SELECT s.id_lote_separacao, s.peso_produzido, (SELECT "
-                                      "NVL(SUM(e.peso_liquido), 0) FROM korva_pcp.pre_etiqueta e "
-                                      "WHERE e.id_lote_separacao = s.id_lote_separacao) FROM "
-                                      "korva_pcp.lote_separacao s WHERE ABS(s.peso_produzido - "
-                                      "(SELECT NVL(SUM(e.peso_liquido), 0) FROM "
-                                      "korva_pcp.pre_etiqueta e WHERE e.id_lote_separacao = "
-                                      "s.id_lote_separacao)) > 0.0005")),
+        planta.Linhas(QStringLiteral("SELECT s.id_lote_separacao, s.peso_produzido, (SELECT "
+                                     "NVL(SUM(e.peso_liquido), 0) FROM korva_pcp.pre_etiqueta e "
+                                     "WHERE e.id_lote_separacao = s.id_lote_separacao) FROM "
+                                     "korva_pcp.lote_separacao s WHERE ABS(s.peso_produzido - "
+                                     "(SELECT NVL(SUM(e.peso_liquido), 0) FROM "
+                                     "korva_pcp.pre_etiqueta e WHERE e.id_lote_separacao = "
+                                     "s.id_lote_separacao)) > 0.0005")),
         falhasDoLote};
 
     QStringList violadas;

@@ -26,4 +26,15 @@ namespace {
     return QByteArray(s, size);
 }
 
+// A value as a failing comparison shows it: its kind and its exact digits or bytes.
+[[maybe_unused]] QString describe(const QVariant& v) {
+    if (!v.isValid())
+        return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::Double)
+        return QStringLiteral("double %1").arg(v.toDouble(), 0, 'g', 17);
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("bytes %1").arg(QString::fromLatin1(v.toByteArray().toHex()));
+    return QStringLiteral("%1 [%2]").arg(QString::fromLatin1(v.typeName()), v.toString());
+}
+
 } // namespace

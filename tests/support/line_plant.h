@@ -99,6 +99,31 @@ public:
                  .arg(porta));
         return porta;
     }
+    // The Aplipack line's server (line 2), on a free port of the loopback address.
+    quint16 PortaAplipack() {
+        const quint16 porta = PortaLivre();
+        Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
+                            "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
+                 .arg(porta));
+        return porta;
+    }
+    // The labels of the two workstations (DEMO-ESTACAO, DEMO-ESTACAO-REDE) to files lp1 and lp2
+    // in the plant's folder.
+    void ImpressorasDasDuasEstacoes() {
+        PortaImpressora(Pasta() + QStringLiteral("/lp1"));
+        PortaImpressora(Pasta() + QStringLiteral("/lp2"), QStringLiteral("DEMO-ESTACAO-REDE"));
+    }
+    // A statement's rows as text, one a line, the columns separated by '|' (Null as '-').
+    QStringList Linhas(const QString& sql) {
+        QStringList l;
+        for (const QVariantList& r : Select(sql).rows) {
+            QStringList colunas;
+            for (const QVariant& v : r)
+                colunas << (v.isNull() ? QStringLiteral("-") : v.toString());
+            l << colunas.join(QLatin1Char('|'));
+        }
+        return l;
+    }
     QVariant Valor(const QString& sql) { return Run(sql).rows.value(0).value(0); }
     db::engine::Rows Select(const QString& sql) { return Run(sql); }
     // The log's messages of the line, oldest first, as "pre-label|message|string_plc".

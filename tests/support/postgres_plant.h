@@ -39,13 +39,7 @@ public:
     db::engine::Rows run(const QString& sql, const db::engine::Bindings& bindings = {}) const {
         const std::shared_ptr<db::Connection> connection = database_->GetConnection();
         std::lock_guard lock(connection->mutex());
-        return connection->backend().Run(sql, [&bindings](const QString& n, bool* found) {
-            for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
-                if (it.key().compare(n, Qt::CaseInsensitive) == 0)
-                    return it.value();
-            *found = false;
-            return QVariant();
-        });
+        return connection->backend().Run(sql, db::engine::bindingsBinder(bindings));
     }
 
     // A command of the server's own on its maintenance database (roles, databases).

@@ -57,6 +57,30 @@ Run plantdb(const QStringList& args, const QByteArray& input = {},
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+// Seeds a new plant database (a file or a server's), checks its summary, and runs statements in
+// one session: the company set by the first block is what the next statement reads.
+void seedSummaryAndSession(const QString& db) {
+    QCOMPARE(plantdb({QStringLiteral("--db"), db, QStringLiteral("seed")}).code, 0);
+    const Run summary = plantdb({QStringLiteral("--db"), db, QStringLiteral("summary")});
+    QCOMPARE(summary.code, 0);
+    QVERIFY2(summary.out.contains(QLatin1String("korva_pcp.linha_producao: 5")),
+             qPrintable(summary.out));
+    QVERIFY(summary.out.contains(QLatin1String("sequences: 12")));
+
+    const Run run = plantdb(
+        {QStringLiteral("--db"), db, QStringLiteral("sql"),
+         QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+         QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"),
+         QStringLiteral("select user \"USER\" from dual"),
+         QStringLiteral("SELECT 10/4 X, '  blanks kept ' T, NULL N, TRUNC(SYSDATE) D FROM DUAL"),
+         QStringLiteral("--param"), QStringLiteral("empresa:n=1")});
+    QCOMPARE(run.code, 0);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(run.out, QStringLiteral("rows affected: 0\nEMPRESA\n1\nUSER\nKORVA\nX\tT\tN\tD\n2.5\t "
+                                     " blanks kept \t\t%1 00:00:00\n")
+                          .arg(today));
+}
+
 // File permissions do not hold back root: plantdb then runs as the unprivileged user "nobody".
 bool asRoot() {
     return ::geteuid() == 0;
@@ -103,26 +127,11 @@ void TestPlantdb::initSeedAndQuery() {
     QCOMPARE(plantdb({QStringLiteral("--db"), db, QStringLiteral("init")}).code, 0);
     QCOMPARE(plantdb({QStringLiteral("--db"), db, QStringLiteral("init")}).code,
              1); // never over an existing one
-    QCOMPARE(plantdb({QStringLiteral("--db"), db, QStringLiteral("seed")}).code, 0);
-    const Run summary = plantdb({QStringLiteral("--db"), db, QStringLiteral("summary")});
-    QCOMPARE(summary.code, 0);
-    QVERIFY(summary.out.contains(QLatin1String("korva_pcp.linha_producao: 5")));
-
-    // One session: the company set by the first block is what the next statement reads.
-    const Run run = plantdb(
-        {QStringLiteral("--db"), db, QStringLiteral("sql"),
-         QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-         QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"),
-         QStringLiteral("select user \"USER\" from dual"),
-         QStringLiteral("SELECT 10/4 X, '  blanks kept ' T, NULL N, TRUNC(SYSDATE) D FROM DUAL"),
-         QStringLiteral("delete korva.korva_session where name like '*BDE*%'"),
-         QStringLiteral("--param"), QStringLiteral("empresa:n=1")});
-    QCOMPARE(run.code, 0);
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    QCOMPARE(run.out, QStringLiteral("rows affected: 0\nEMPRESA\n1\nUSER\nKORVA\nX\tT\tN\tD\n2.5\t "
-                                     " blanks kept \t\t%1 00:00:00\n"
-                                     "rows affected: 0\n")
-                          .arg(today));
+    seedSummaryAndSession(db);
+    QCOMPARE(plantdb({QStringLiteral("--db"), db, QStringLiteral("sql"),
+                      QStringLiteral("delete korva.korva_session where name like '*BDE*%'")})
+                 .out,
+             QStringLiteral("rows affected: 0\n"));
 
     const Run sequence = plantdb(
         {QStringLiteral("--db"), db, QStringLiteral("sql"),
@@ -160,25 +169,7 @@ void TestPlantdb::onAServer() {
                         QStringLiteral(":%1/plant").arg(server.Port);
     const Run init = plantdb({QStringLiteral("--db"), uri, QStringLiteral("init")});
     QVERIFY2(init.code == 0, qPrintable(init.err));
-    QCOMPARE(plantdb({QStringLiteral("--db"), uri, QStringLiteral("seed")}).code, 0);
-    const Run summary = plantdb({QStringLiteral("--db"), uri, QStringLiteral("summary")});
-    QCOMPARE(summary.code, 0);
-    QVERIFY2(summary.out.contains(QLatin1String("korva_pcp.linha_producao: 5")),
-             qPrintable(summary.out));
-    QVERIFY(summary.out.contains(QLatin1String("sequences: 12")));
-
-    const Run run = plantdb(
-        {QStringLiteral("--db"), uri, QStringLiteral("sql"),
-         QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-         QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"),
-         QStringLiteral("select user \"USER\" from dual"),
-         QStringLiteral("SELECT 10/4 X, '  blanks kept ' T, NULL N, TRUNC(SYSDATE) D FROM DUAL"),
-         QStringLiteral("--param"), QStringLiteral("empresa:n=1")});
-    QCOMPARE(run.code, 0);
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    QCOMPARE(run.out, QStringLiteral("rows affected: 0\nEMPRESA\n1\nUSER\nKORVA\nX\tT\tN\tD\n2.5\t "
-                                     " blanks kept \t\t%1 00:00:00\n")
-                          .arg(today));
+    seedSummaryAndSession(uri);
 
     const QString withPassword =
         QString(uri).replace(QLatin1String("korva@"), QLatin1String("korva:segredo@"));

@@ -242,8 +242,7 @@ int executa(int argc, char** argv, QLibrary& plugin) {
 
     const QString dbPath = parser.value(dbOption);
     const bool servidor = db::IsPostgresUri(dbPath);
-    if (servidor && (dbPath.contains(QLatin1String("password="), Qt::CaseInsensitive) ||
-                     dbPath.section(QLatin1Char('@'), 0, 0).count(QLatin1Char(':')) > 1)) {
+    if (servidor && db::PostgresUriCarriesPassword(dbPath)) {
         err << "erp-host: --db: the password never goes on the command line; keep it in "
                "~/.pgpass (or the file PGPASSFILE names)\n";
         return 2;

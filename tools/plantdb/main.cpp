@@ -28,6 +28,7 @@
 #include "db/datetime.h"
 #include "db/engine/plant.h"
 #include "db/engine/rows_text.h"
+#include "db/postgres_backend.h"
 #include "schema/plant_schema.h"
 
 #include <QCoreApplication>
@@ -227,11 +228,6 @@ CommandLine parseArguments(const QStringList& args) {
     return line;
 }
 
-bool isServerUri(const QString& path) {
-    return path.startsWith(QLatin1String("postgresql://")) ||
-           path.startsWith(QLatin1String("postgres://"));
-}
-
 // A query of the server's own catalogue (no parameters).
 QStringList serverColumn(Database& database, const char* sql) {
     QStringList values;
@@ -252,33 +248,12 @@ engine::Rows runStatement(Database& database, const QString& statement,
                           const engine::Bindings& bindings) {
     const std::shared_ptr<Connection> connection = database.GetConnection();
     std::lock_guard lock(connection->mutex());
-    return connection->backend().Run(statement, [&bindings](const QString& name, bool* found) {
-        for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return it.value();
-        *found = false;
-        return QVariant();
-    });
-}
-
-// The URI without its user part ("postgresql://user@host/db" -> "postgresql://host/db"), and
-// whether it carries a password (in the user part or as a parameter).
-QString withoutUser(const QString& uri, bool* hasPassword) {
-    const qsizetype start = uri.indexOf(QLatin1String("://")) + 3;
-    qsizetype end = uri.indexOf(QLatin1Char('/'), start);
-    if (end < 0)
-        end = uri.size();
-    const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
-    const QString user = at >= start ? uri.mid(start, at - start) : QString();
-    *hasPassword = user.contains(QLatin1Char(':')) ||
-                   uri.contains(QLatin1String("password="), Qt::CaseInsensitive);
-    return at >= start ? uri.left(start) + uri.mid(at + 1) : uri;
+    return connection->backend().Run(statement, engine::bindingsBinder(bindings));
 }
 
 int runOnServer(const CommandLine& line) {
-    bool hasPassword = false;
-    const QString where = withoutUser(line.path, &hasPassword);
-    if (hasPassword)
+    const QString where = PostgresUriWithoutUser(line.path);
+    if (PostgresUriCarriesPassword(line.path))
         throw BadArguments{QStringLiteral(
             "a senha não vai na linha de comando: guarde-a em ~/.pgpass (ou no arquivo de "
             "PGPASSFILE)")};
@@ -325,7 +300,7 @@ int runOnServer(const CommandLine& line) {
 
 int run(const CommandLine& line) {
     const QString& path = line.path;
-    if (isServerUri(path))
+    if (IsPostgresUri(path))
         return runOnServer(line);
     if (line.command == QLatin1String("init")) {
         engine::createPlantFile(path, [](engine::Session& s) { engine::createPlantSchema(s); });
@@ -361,14 +336,7 @@ int run(const CommandLine& line) {
     } else {
         const engine::Bindings& bindings = line.bindings;
         for (const QString& statement : line.positional) {
-            out << engine::rowsText(
-                session.run(statement, [&bindings](const QString& name, bool* found) {
-                    for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it)
-                        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                            return it.value();
-                    *found = false;
-                    return QVariant();
-                }));
+            out << engine::rowsText(session.run(statement, engine::bindingsBinder(bindings)));
             out.flush();
         }
     }

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "../datetime.h"
+#include "block_runner.h"
 #include "fault_injection.h"
 #include "internal.h"
 #include "oracle_functions.h"
@@ -413,7 +414,6 @@ const SchemaInfo& Session::schema() {
 
 void Session::refreshSchema() {
     SchemaInfo info;
-    QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1
     {
         Borrowed tables(
             *d, handle_,
@@ -445,25 +445,14 @@ void Session::refreshSchema() {
                                         : declaredType(type.constData()) == FieldType::Float
                                             ? ColumnKind::Number
                                             : ColumnKind::Other;
-                info.columnNames.insert(
+                info.addColumn(
+                    table, ColumnInfo::declared(column, kind, QString::fromLatin1(type)),
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-                info.columns[table].append(
-                    ColumnInfo::declared(column, kind, QString::fromLatin1(type)));
-                auto it = kindEverywhere.find(column);
-                if (it == kindEverywhere.end())
-                    kindEverywhere.insert(column, int(kind));
-                else if (*it != int(kind))
-                    *it = -1;
             }
             sqlite3_finalize(stmt);
         }
     }
-    for (auto it = kindEverywhere.constBegin(); it != kindEverywhere.constEnd(); ++it) {
-        if (it.value() == int(ColumnKind::Date))
-            info.dateColumns.insert(it.key());
-        else if (it.value() == int(ColumnKind::Number))
-            info.numberColumns.insert(it.key());
-    }
+    info.deriveColumnKinds();
     d->translator.setSchema(std::move(info));
     d->schemaStale = false;
     d->translations.clear();
@@ -561,101 +550,62 @@ Rows Session::run(const QString& sql, const Binder& binder) {
 
 namespace {
 
-bool endsTransaction(const Translation::Step& step) {
-    return step.kind == Translation::Step::Sql && step.sql.isEmpty();
-}
-
-// The statements of one part of a block. Each is atomic: a failing one leaves nothing behind
-// and its error goes on. COMMIT ends the block's transaction keeping its work, ROLLBACK ends it
-// undoing it, and the block goes on in a new one.
-int runSteps(Session& session, Session::Private& d, const QVector<Translation::Step>& steps,
-             const Translation& tr, const Binder& binder, std::unique_ptr<Savepoint>& block) {
+// One statement, call or assignment of a block, atomic: a failing one leaves nothing behind
+// and its error goes on.
+int runStep(Session& session, Session::Private& d, const Translation::Step& step,
+            const Translation& tr, const Binder& binder) {
     sqlite3* handle = session.handle();
+    Savepoint atomic(session, QStringLiteral("ORA_STEP_%1").arg(++d.savepointCounter));
     int changes = 0;
-    for (const Translation::Step& step : steps) {
-        if (endsTransaction(step)) {
-            if (step.name == QLatin1String("COMMIT"))
-                block->Release();
-            else
-                block->Rollback();
-            block = std::make_unique<Savepoint>(
-                session, QStringLiteral("ORA_BLOCK_%1").arg(++d.savepointCounter));
-            continue;
-        }
-        Savepoint atomic(session, QStringLiteral("ORA_STEP_%1").arg(++d.savepointCounter));
-        switch (step.kind) {
-        case Translation::Step::Sql: {
-            Borrowed stmt(d, handle, step.sql);
-            bindAll(stmt.get(), tr, binder);
-            changes += stepAll(stmt, nullptr).rowsAffected;
-            break;
-        }
-        case Translation::Step::Assign: {
-            Borrowed stmt(d, handle, step.sql);
-            bindAll(stmt.get(), tr, binder);
-            const Rows value = stepAll(stmt, nullptr);
-            session.setPackageVariable(step.name, value.empty() ? QVariant() : value.value(0, 0));
-            break;
-        }
-        case Translation::Step::Call: {
-            QVariantList args;
-            if (!step.sql.isEmpty()) {
-                Borrowed stmt(d, handle, step.sql);
-                bindAll(stmt.get(), tr, binder);
-                const Rows values = stepAll(stmt, nullptr);
-                if (!values.empty())
-                    args = values.rows.first();
-            }
-            const StoredUnit* unit = d.units.findUnit(step.name);
-            if (!unit)
-                throw DatabaseError(
-                    QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.name));
-            unit->body(session, args);
-            break;
-        }
-        }
-        atomic.Release();
+    switch (step.kind) {
+    case Translation::Step::Sql: {
+        Borrowed stmt(d, handle, step.sql);
+        bindAll(stmt.get(), tr, binder);
+        changes = stepAll(stmt, nullptr).rowsAffected;
+        break;
     }
+    case Translation::Step::Assign: {
+        Borrowed stmt(d, handle, step.sql);
+        bindAll(stmt.get(), tr, binder);
+        const Rows value = stepAll(stmt, nullptr);
+        session.setPackageVariable(step.name, value.empty() ? QVariant() : value.value(0, 0));
+        break;
+    }
+    case Translation::Step::Call: {
+        QVariantList args;
+        if (!step.sql.isEmpty()) {
+            Borrowed stmt(d, handle, step.sql);
+            bindAll(stmt.get(), tr, binder);
+            const Rows values = stepAll(stmt, nullptr);
+            if (!values.empty())
+                args = values.rows.first();
+        }
+        const StoredUnit* unit = d.units.findUnit(step.name);
+        if (!unit)
+            throw DatabaseError(
+                QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(step.name));
+        unit->body(session, args);
+        break;
+    }
+    }
+    atomic.Release();
     return changes;
 }
 
-// An anonymous block with the plant server's meaning. Outside a transaction of the program the
-// block runs in a transaction of its own; inside one, in a savepoint. An error that no handler
-// takes undoes the whole block's work (since its last COMMIT), as the server does for the
-// block's call; an error the handler takes keeps the work of the statements before the failing
-// one, and the handler's. COMMIT and ROLLBACK inside a block would end the program's
-// transaction, so they are refused there.
+// A block with the plant server's meaning (block_runner.h), its units of work savepoints of the
+// engine (the outermost one outside a program transaction is the transaction).
 int runBlock(Session& session, Session::Private& d, const Translation& tr, const Binder& binder) {
-    if (!sqlite3_get_autocommit(session.handle())) {
-        for (const QVector<Translation::Step>* part : {&tr.steps, &tr.handlerSteps}) {
-            for (const Translation::Step& step : *part) {
-                if (endsTransaction(step))
-                    throw DatabaseError(QStringLiteral("%1 inside a block is not allowed while a "
-                                                       "transaction of the program is open")
-                                            .arg(step.name));
-            }
-        }
-    }
-    auto block = std::make_unique<Savepoint>(
-        session, QStringLiteral("ORA_BLOCK_%1").arg(++d.savepointCounter));
-    int changes = 0;
-    try {
-        changes = runSteps(session, d, tr.steps, tr, binder, block);
-    } catch (...) {
-        if (!tr.hasHandler)
-            throw; // the block's savepoint undoes its work
-        const std::exception_ptr failure = std::current_exception();
-        runSteps(session, d, tr.handlerSteps, tr, binder, block);
-        if (tr.handlerReraises)
-            std::rethrow_exception(failure);
-    }
-    block->Release();
-    return changes;
+    return runBlockSteps(
+        tr, !sqlite3_get_autocommit(session.handle()),
+        [&] {
+            return std::make_unique<Savepoint>(
+                session, QStringLiteral("ORA_BLOCK_%1").arg(++d.savepointCounter));
+        },
+        [&](const Translation::Step& step) { return runStep(session, d, step, tr, binder); });
 }
 
 } // namespace
 
-namespace {
 Binder bindingsBinder(const Bindings& bindings) {
     return [&bindings](const QString& name, bool* found) -> QVariant {
         for (auto it = bindings.constBegin(); it != bindings.constEnd(); ++it) {
@@ -666,7 +616,6 @@ Binder bindingsBinder(const Bindings& bindings) {
         return {};
     };
 }
-} // namespace
 
 Rows Session::select(const QString& sql, const Bindings& bindings) {
     return run(sql, bindingsBinder(bindings));

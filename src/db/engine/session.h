@@ -37,6 +37,8 @@ using Bindings = QHash<QString, QVariant>; // parameter name (any case) -> value
 // Supplies the value of a named parameter (upper-case name); sets *found to false for a
 // parameter it does not know.
 using Binder = std::function<QVariant(const QString& name, bool* found)>;
+// The values of `bindings` (which must outlive the binder) by name, without regard to case.
+Binder bindingsBinder(const Bindings& bindings);
 
 // The engine's state for one native connection: its translator, translated and prepared
 // statements, and access to the session values (company, package variables, user) that live in

@@ -825,6 +825,34 @@ ColumnInfo ColumnInfo::declared(const QString& name, ColumnKind kind, const QStr
     return c;
 }
 
+void SchemaInfo::addColumn(const QString& table, const ColumnInfo& column,
+                           const QString& storedName) {
+    tables.insert(table);
+    columnNames.insert(storedName);
+    columns[table].append(column);
+}
+
+void SchemaInfo::deriveColumnKinds() {
+    QHash<QString, int> kindEverywhere; // column -> its kind in every table having it, or -1
+    for (const QVector<ColumnInfo>& tableColumns : std::as_const(columns)) {
+        for (const ColumnInfo& c : tableColumns) {
+            auto it = kindEverywhere.find(c.name);
+            if (it == kindEverywhere.end())
+                kindEverywhere.insert(c.name, int(c.kind));
+            else if (*it != int(c.kind))
+                *it = -1;
+        }
+    }
+    dateColumns.clear();
+    numberColumns.clear();
+    for (auto it = kindEverywhere.constBegin(); it != kindEverywhere.constEnd(); ++it) {
+        if (it.value() == int(ColumnKind::Date))
+            dateColumns.insert(it.key());
+        else if (it.value() == int(ColumnKind::Number))
+            numberColumns.insert(it.key());
+    }
+}
+
 Translator::Translator(const UnitRegistry& units, SchemaInfo schema, Target target)
     : units_(units), schema_(std::move(schema)), target_(target) {}
 

@@ -36,6 +36,11 @@ struct SchemaInfo {
     // Columns of each table in order.
     QHash<QString, QVector<ColumnInfo>> columns;
     QSet<QString> columnNames; // every column name, exactly as stored
+
+    // Adds a column of `table` as declared (`storedName`: its name exactly as stored); once
+    // every column is in, deriveColumnKinds() fills dateColumns and numberColumns.
+    void addColumn(const QString& table, const ColumnInfo& column, const QString& storedName);
+    void deriveColumnKinds();
 };
 
 // A statement of the plant dialect translated for the embedded engine.
