@@ -19,8 +19,8 @@
 //
 // Run: build/bench/postgres_turn/bench_postgres_turn [readings per station, default 1000]
 //      [--shared-key-lists] [--server-profile]
-//   --shared-key-lists: the stations on korva.clausula_in as the schema makes it (see
-//     ListasPorSessao; they refuse each other's readings);
+//   --shared-key-lists: the stations on one korva.clausula_in for every session, without the
+//     schema's row security on it (see ListasComuns; they refuse each other's readings);
 //   --server-profile: the server's functions by own time and the tables read in full, per
 //     reading of the in-process run.
 
@@ -355,15 +355,11 @@ void PreparaServidor(db::Database& base, const QTemporaryDir& pasta, int n) {
 // (ERROR_0006, ERROR_0012) or takes another line's order. For the runs of several stations the
 // benchmark's own server keeps each connection's rows to itself (row security on the server
 // process of the connection).
-void ListasPorSessao(db::Database& base) {
+// korva.clausula_in without the schema's key lists per session: one list for every session.
+void ListasComuns(db::Database& base) {
     db::RunServerScript(
-        base,
-        QStringLiteral("ALTER TABLE korva.clausula_in ADD COLUMN sessao integer NOT NULL DEFAULT "
-                       "pg_backend_pid();\n"
-                       "ALTER TABLE korva.clausula_in ENABLE ROW LEVEL SECURITY;\n"
-                       "ALTER TABLE korva.clausula_in FORCE ROW LEVEL SECURITY;\n"
-                       "CREATE POLICY clausula_in_da_sessao ON korva.clausula_in USING (sessao = "
-                       "pg_backend_pid()) WITH CHECK (sessao = pg_backend_pid());\n"));
+        base, QStringLiteral("ALTER TABLE korva.clausula_in NO FORCE ROW LEVEL SECURITY;\n"
+                             "ALTER TABLE korva.clausula_in DISABLE ROW LEVEL SECURITY;\n"));
 }
 
 // A worker: station `s` on line 10 + s of the server at `conninfo`, its `n` readings after the
@@ -522,8 +518,8 @@ int main(int argc, char** argv) {
         transacoes = Transacoes(servidor.ConnInfo(QStringLiteral("plant"))) - transacoes;
         if (perfil)
             MostraPerfil(servidor.ConnInfo(QStringLiteral("plant")), n);
-        if (!listasComuns)
-            ListasPorSessao(base);
+        if (listasComuns)
+            ListasComuns(base);
     } catch (const db::DatabaseError& e) {
         std::fprintf(stderr, "on the server: %s\n", qPrintable(e.message()));
         return 1;

@@ -11,7 +11,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QTimeZone>
+#include <algorithm>
+#include <deque>
 #include <libpq-fe.h>
 #include <memory>
 #include <vector>
@@ -170,6 +173,20 @@ bool usesParameter(const QByteArray& sql, int n) {
     return false;
 }
 
+// Whether a statement written for the server is a query or a change of rows, which are
+// prepared; other commands (transactions, definitions, settings) are sent as they are.
+bool preparable(const QByteArray& sql) {
+    qsizetype at = 0;
+    while (at < sql.size() && (sql.at(at) == '(' || QChar::isSpace(uchar(sql.at(at)))))
+        ++at;
+    qsizetype end = at;
+    while (end < sql.size() && QChar::isLetter(uchar(sql.at(end))))
+        ++end;
+    const QByteArray word = sql.mid(at, end - at).toUpper();
+    return word == "SELECT" || word == "INSERT" || word == "UPDATE" || word == "DELETE" ||
+           word == "WITH" || word == "VALUES";
+}
+
 FieldType typeOf(Oid oid) {
     switch (oid) {
     case Int2Oid:
@@ -266,8 +283,14 @@ class Postgres final : public Backend {
 public:
     Postgres(PGconn* conn, bool owned) : conn_(conn), owned_(owned) {}
     ~Postgres() override {
-        if (owned_)
+        if (owned_) {
             PQfinish(conn_);
+            return;
+        }
+        // A host's connection goes on without our prepared statements.
+        for (const QByteArray& key : preparedOrder_)
+            unprepared_.push_back(prepared_.value(key));
+        DropUnprepared();
     }
 
     Kind ServerKind() const override { return Kind::PostgreSql; }
@@ -350,6 +373,9 @@ public:
         if (PQstatus(conn_) != CONNECTION_OK)
             return;
         PrepareSession(conn_);
+        // The new session has no prepared statements.
+        prepared_.clear();
+        preparedOrder_.clear();
         // The search path and the units are read again with the first translation.
         translator_.reset();
         SchemaChanged();
@@ -381,17 +407,23 @@ private:
                 formats[k] = v.typeId() == QMetaType::QByteArray ? 1 : 0;
             }
         }
+        DropUnprepared();
         // Inside a transaction a failing statement undoes only itself, as on the plant's
         // server: it runs under a savepoint of its own.
         const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
         if (inTransaction)
             Exec("SAVEPOINT pa_statement");
-        // Definitions may be several commands (a trigger and its function), which only the
-        // simple protocol takes.
-        Result r(count == 0 && tr.kind == engine::Translation::Ddl
-                     ? PQexec(conn_, text.constData())
-                     : PQexecParams(conn_, text.constData(), int(count), types.data(),
-                                    pointers.data(), lengths.data(), formats.data(), 0));
+        const Parameters parameters{int(count), types.data(), pointers.data(), lengths.data(),
+                                    formats.data()};
+        Result r = Send(text, tr.kind, parameters);
+        if (r && StalePrepared(r.get())) {
+            // Prepared before a definition changed what it returns, or lost with the session's
+            // prepared statements: prepared again, once.
+            if (inTransaction)
+                Exec("ROLLBACK TO SAVEPOINT pa_statement");
+            ForgetPrepared(PreparedKey(text, types));
+            r = Send(text, tr.kind, parameters);
+        }
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const QString message = errorMessage(conn_, r.get());
@@ -426,6 +458,74 @@ private:
             rows.rowsAffected = QByteArray(PQcmdTuples(r.get())).toInt();
         }
         return rows;
+    }
+
+    struct Parameters {
+        int count;
+        const Oid* types;
+        const char* const* values;
+        const int* lengths;
+        const int* formats;
+    };
+
+    // Sends a statement written for the server. Queries and changes of rows are prepared once
+    // per text and parameter types on the connection and then only executed: the server parses
+    // and plans them once instead of with every reading. Definitions may be several commands (a
+    // trigger and its function), which only the simple protocol takes.
+    Result Send(const QByteArray& text, engine::Translation::Kind kind, const Parameters& p) {
+        if (p.count == 0 && kind == engine::Translation::Ddl)
+            return Result(PQexec(conn_, text.constData()));
+        if (!preparable(text))
+            return Result(PQexecParams(conn_, text.constData(), p.count, p.types, p.values,
+                                       p.lengths, p.formats, 0));
+        const QByteArray key = PreparedKey(text, std::vector<Oid>(p.types, p.types + p.count));
+        QByteArray name = prepared_.value(key);
+        if (name.isEmpty()) {
+            if (preparedOrder_.size() >= kMaxPrepared)
+                ForgetPrepared(preparedOrder_.front());
+            name = preparedPrefix_ + QByteArray::number(++preparedSerial_);
+            Result made(PQprepare(conn_, name.constData(), text.constData(), p.count, p.types));
+            if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                return made;
+            prepared_.insert(key, name);
+            preparedOrder_.push_back(key);
+        }
+        return Result(
+            PQexecPrepared(conn_, name.constData(), p.count, p.values, p.lengths, p.formats, 0));
+    }
+
+    static QByteArray PreparedKey(const QByteArray& text, const std::vector<Oid>& types) {
+        QByteArray key = text;
+        key.append('\0');
+        key.append(reinterpret_cast<const char*>(types.data()),
+                   qsizetype(types.size() * sizeof(Oid)));
+        return key;
+    }
+
+    // A prepared statement the server no longer has, or whose result a definition changed.
+    static bool StalePrepared(const PGresult* r) {
+        const QString state = field(r, PG_DIAG_SQLSTATE);
+        return state == QLatin1String("26000") ||
+               (state == QLatin1String("0A000") &&
+                field(r, PG_DIAG_MESSAGE_PRIMARY).startsWith(QLatin1String("cached plan")));
+    }
+
+    // The statement prepared for `key` is forgotten, and dropped on the server when no
+    // transaction is open (a DEALLOCATE that fails would end a transaction's work).
+    void ForgetPrepared(const QByteArray& key) {
+        const QByteArray name = prepared_.take(key);
+        preparedOrder_.erase(std::remove(preparedOrder_.begin(), preparedOrder_.end(), key),
+                             preparedOrder_.end());
+        if (!name.isEmpty())
+            unprepared_.push_back(name);
+        DropUnprepared();
+    }
+    void DropUnprepared() {
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            return;
+        for (const QByteArray& name : unprepared_)
+            Result(PQexec(conn_, ("DEALLOCATE " + name).constData()));
+        unprepared_.clear();
     }
 
     // A block with the plant server's meaning (engine/block_runner.h); each statement is atomic
@@ -576,6 +676,17 @@ private:
     QHash<QString, std::shared_ptr<const engine::Translation>> translations_;
     int blocks_ = 0;
     int transactions_ = 0; // transactions of ours open on the connection
+    // Statements prepared on the connection: their names by text and parameter types, the
+    // oldest first; past kMaxPrepared the oldest is dropped.
+    static constexpr size_t kMaxPrepared = 500;
+    QHash<QByteArray, QByteArray> prepared_;
+    std::deque<QByteArray> preparedOrder_;
+    std::vector<QByteArray> unprepared_; // forgotten, not yet dropped on the server
+    quint64 preparedSerial_ = 0;
+    // A host and the library may share one connection, each through a back end of its own (and
+    // each with its own copy of this code): the names of one's statements are not the other's.
+    const QByteArray preparedPrefix_ =
+        "pa_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '_';
 };
 
 class PostgresSavepoint final : public BackendSavepoint {

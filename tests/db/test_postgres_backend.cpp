@@ -27,6 +27,7 @@ private slots:
     void transactionsAndSavepoints();
     void failingStatementInsideATransactionUndoesOnlyItself();
     void adoptedConnectionStaysWithItsOwner();
+    void preparedStatementsFollowTheServer();
     void unreachableServerIsAClearError();
     void sessionEndedByTheServer();
 
@@ -195,27 +196,70 @@ void TestPostgresBackend::failingStatementInsideATransactionUndoesOnlyItself() {
              QStringLiteral("5"));
 }
 
+// A host and the library each adopt the host's connection (at the same time, as erp-host and
+// the plug-in do): their statements do not meet, and the connection goes back to the host as
+// it was, without statements of theirs.
 void TestPostgresBackend::adoptedConnectionStaysWithItsOwner() {
     PGconn* host = PQconnectdb(server_.ConnInfo().toUtf8().constData());
     QCOMPARE(PQstatus(host), CONNECTION_OK);
+    const auto resposta = [](const QString& database) {
+        db::Query q(database);
+        q.SetSQL(QStringLiteral("SELECT 41 + 1 AS resposta FROM DUAL"));
+        q.Open();
+        return q.FieldByName(QStringLiteral("RESPOSTA")).AsInteger();
+    };
     {
         db::Database adopted(QStringLiteral("Host"));
         adopted.AdoptPostgres(host);
         QVERIFY(!adopted.OwnsHandle());
         QCOMPARE(adopted.NativeHandle(), static_cast<void*>(host));
         QVERIFY(adopted.Handle() == nullptr); // not an embedded engine's handle
-        db::Query q(QStringLiteral("Host"));
-        q.SetSQL(QStringLiteral("SELECT 41 + 1 AS resposta FROM DUAL"));
-        q.Open();
-        QCOMPARE(q.FieldByName(QStringLiteral("RESPOSTA")).AsInteger(), 42);
+        db::Database library(QStringLiteral("Biblioteca"));
+        library.AdoptPostgres(host);
+        for (int vez = 0; vez < 2; ++vez) {
+            QCOMPARE(resposta(QStringLiteral("Host")), 42);
+            QCOMPARE(resposta(QStringLiteral("Biblioteca")), 42);
+        }
+        library.Close();
+        QCOMPARE(resposta(QStringLiteral("Host")), 42);
         adopted.Close();
     }
-    // The host's connection still works.
-    PGresult* r = PQexec(host, "SELECT 1");
+    // The host's connection still works, without prepared statements of ours.
+    PGresult* r = PQexec(host, "SELECT count(*) FROM pg_prepared_statements");
     QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
+    QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("0"));
     PQclear(r);
     PQfinish(host);
     QVERIFY(database_->OwnsHandle());
+}
+
+// Statements are prepared on the connection once; a definition that changes what one returns,
+// or prepared statements dropped on the server, do not fail it, inside a transaction or not.
+void TestPostgresBackend::preparedStatementsFollowTheServer() {
+    Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'A')"));
+    const QString todas = QStringLiteral("SELECT * FROM korva_pcp.teste_caixa");
+    const auto colunas = [&] {
+        db::Query q;
+        q.SetSQL(todas);
+        q.Open();
+        return q.FieldCount();
+    };
+    QCOMPARE(colunas(), 6);
+    QCOMPARE(colunas(), 6);
+    Raw("ALTER TABLE korva_pcp.teste_caixa ADD COLUMN extra integer");
+    QCOMPARE(colunas(), 7);
+    {
+        db::Transaction t(*database_);
+        Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (2, 'B')"));
+        Raw("ALTER TABLE korva_pcp.teste_caixa DROP COLUMN extra");
+        QCOMPARE(colunas(), 6);
+        Raw("DEALLOCATE ALL");
+        QCOMPARE(colunas(), 6);
+        Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (3, 'C')"));
+        t.Commit();
+    }
+    QCOMPARE(Scalar(QStringLiteral("SELECT SUM(id) X FROM korva_pcp.teste_caixa")),
+             QStringLiteral("6"));
 }
 
 void TestPostgresBackend::unreachableServerIsAClearError() {
