@@ -58,6 +58,16 @@ BEGIN
                       ELSE 'P0001' END;
 END $$;
 
+-- Raises the message when the expression reaches it; returns nothing else. The value it is given
+-- (the one being checked) keeps the planner from running it ahead of the check, so that the
+-- small checks written in SQL around it stay inline in the statements that use them.
+CREATE OR REPLACE FUNCTION pa_dialect._fail_on(message text, value anyelement) RETURNS anyelement
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    PERFORM pa_dialect._fail(message);
+    RETURN value;
+END $$;
+
 CREATE OR REPLACE FUNCTION pa_dialect.ora_raise(message text) RETURNS text
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
@@ -67,8 +77,8 @@ END $$;
 -- NLS_NUMERIC_CHARACTERS: the decimal character followed by the group separator.
 CREATE OR REPLACE FUNCTION pa_dialect._nls_numeric() RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN length(v) >= 2 THEN v ELSE ',.' END
-    FROM (SELECT current_setting('pa_nls.numeric_characters', true) AS v) s
+    SELECT CASE WHEN length(current_setting('pa_nls.numeric_characters', true)) >= 2
+                THEN current_setting('pa_nls.numeric_characters', true) ELSE ',.' END
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect._nls_date_format() RETURNS text
@@ -807,7 +817,7 @@ $$;
 CREATE OR REPLACE FUNCTION pa_dialect._check_date(value timestamp) RETURNS timestamp
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN value >= '10000-01-01'::timestamp
-                THEN pa_dialect._fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
+                THEN pa_dialect._fail_on('ORA-01841: (full) year must be between -4713 and +9999, and not be 0', value)
                 ELSE value END
 $$;
 
@@ -1246,7 +1256,7 @@ $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_as_number(value numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN abs(value) >= 1e126 THEN pa_dialect._fail('ORA-01426: numeric overflow')::numeric
+    SELECT CASE WHEN abs(value) >= 1e126 THEN pa_dialect._fail_on('ORA-01426: numeric overflow', value)
                 ELSE value END
 $$;
 
@@ -1284,9 +1294,9 @@ $$;
 CREATE OR REPLACE FUNCTION pa_dialect.ora_store_text(value text, maximum bigint, column_name text)
 RETURNS text LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN char_length(value) > maximum
-                THEN pa_dialect._fail(format(
+                THEN pa_dialect._fail_on(format(
                     'ORA-12899: value too large for column %s (actual: %s, maximum: %s)',
-                    column_name, char_length(value), maximum))
+                    column_name, char_length(value), maximum), value)
                 ELSE nullif(value, '') END
 $$;
 
@@ -1301,21 +1311,26 @@ RETURNS text LANGUAGE sql STABLE AS $$
 $$;
 
 -- A value stored into NUMBER(precision, scale): rounded to the scale, refused when it has more
--- integer digits than the column allows.
+-- integer digits than the column allows. (One expression, which the server writes into the
+-- statements that store numbers instead of calling a function for every value.)
 CREATE OR REPLACE FUNCTION pa_dialect.ora_store_number(value numeric, precision_digits int,
                                                        scale_digits int, column_name text)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN r <> 0 AND abs(r) >= power(10::numeric, precision_digits - scale_digits)
-                THEN pa_dialect._fail('ORA-01438: value larger than specified precision allowed for this column')::numeric
-                ELSE trim_scale(r) END
-    FROM (SELECT round(pa_dialect.ora_as_number(value), scale_digits) AS r) s
+    SELECT CASE WHEN abs(value) >= 1e126
+                THEN pa_dialect._fail_on('ORA-01426: numeric overflow', value)
+                WHEN abs(round(value, scale_digits)) >= power(10::numeric, precision_digits - scale_digits)
+                THEN pa_dialect._fail_on('ORA-01438: value larger than specified precision allowed for this column', value)
+                ELSE trim_scale(round(value, scale_digits)) END
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_store_number(value text, precision_digits int,
                                                        scale_digits int, column_name text)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT pa_dialect.ora_store_number(pa_dialect._num(value), precision_digits, scale_digits, column_name)
-$$;
+RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    n numeric := pa_dialect._num(value);
+BEGIN
+    RETURN pa_dialect.ora_store_number(n, precision_digits, scale_digits, column_name);
+END $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_store_number(value timestamp, precision_digits int,
                                                        scale_digits int, column_name text)
