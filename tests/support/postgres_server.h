@@ -8,10 +8,8 @@
 #include <QtTest>
 #include <arpa/inet.h>
 #include <csignal>
-#include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,12 +76,12 @@ public:
         }
         const QString data = dir_.filePath(QStringLiteral("data"));
         QProcess initdb;
-        Prepare(initdb);
-        initdb.start(bin + QStringLiteral("/initdb"),
-                     {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
-                      QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
-                      QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-                      QStringLiteral("--no-sync")});
+        initdb.setProcessChannelMode(QProcess::MergedChannels);
+        StartChild(initdb, bin + QStringLiteral("/initdb"),
+                   {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
+                    QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+                    QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                    QStringLiteral("--no-sync")});
         if (!initdb.waitForFinished(120000) || initdb.exitCode() != 0)
             return Fail(QStringLiteral("initdb: ") + QString::fromLocal8Bit(initdb.readAll()));
         return Launch();
@@ -138,20 +136,19 @@ private:
     bool Launch() {
         const QString bin = BinDir();
         const QString data = dir_.filePath(QStringLiteral("data"));
-        Prepare(server_);
         // The server's log goes to a file: a pipe nobody reads while the test runs would fill
         // with the statements the tests make fail, and the server would stop on it.
         const QString log = dir_.filePath(QStringLiteral("server.log"));
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         server_.setStandardOutputFile(log, QIODevice::Append);
         server_.setStandardErrorFile(log, QIODevice::Append);
-        server_.start(bin + QStringLiteral("/postgres"),
-                      {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
-                       QStringLiteral("-p"), QString::number(port_), QStringLiteral("-c"),
-                       loopback_ ? QStringLiteral("listen_addresses=127.0.0.1")
-                                 : QStringLiteral("listen_addresses="),
-                       QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
-                       QStringLiteral("full_page_writes=off")});
+        StartChild(server_, bin + QStringLiteral("/postgres"),
+                   {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
+                    QStringLiteral("-p"), QString::number(port_), QStringLiteral("-c"),
+                    loopback_ ? QStringLiteral("listen_addresses=127.0.0.1")
+                              : QStringLiteral("listen_addresses="),
+                    QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
+                    QStringLiteral("full_page_writes=off")});
         if (!server_.waitForStarted(30000))
             return Fail(QStringLiteral("postgres: ") + server_.errorString());
         const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(port_));
@@ -166,18 +163,17 @@ private:
                     QString::fromLocal8Bit(logFile.readAll()));
     }
 
-    // Children run as the server's user; a test that dies takes its server along (the parent's
-    // death signal is set after the change of user, which clears it).
-    void Prepare(QProcess& p) const {
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        const uid_t uid = uid_;
-        const gid_t gid = gid_;
-        p.setChildProcessModifier([uid, gid] {
-            if (uid != uid_t(-1) &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
-                ::_exit(99);
-            ::prctl(PR_SET_PDEATHSIG, SIGINT);
-        });
+    // Children run as the server's user, through util-linux's setpriv: no code of the test runs
+    // between fork and exec (the ThreadSanitizer's runtime does not survive that in a process
+    // with threads). A test that dies takes its server along: setpriv sets the parent's death
+    // signal after the change of user, which would clear it.
+    void StartChild(QProcess& p, const QString& program, const QStringList& arguments) const {
+        QStringList a;
+        if (uid_ != uid_t(-1))
+            a << QStringLiteral("--reuid=%1").arg(uid_) << QStringLiteral("--regid=%1").arg(gid_)
+              << QStringLiteral("--clear-groups");
+        a << QStringLiteral("--pdeathsig") << QStringLiteral("INT") << program << arguments;
+        p.start(QStringLiteral("setpriv"), a);
     }
     bool Ready() const {
         QProcess ready;
