@@ -585,6 +585,14 @@
         <source>Aguardando a pesagem...</source>
         <translation>Waiting for weighing...</translation>
     </message>
+    <message>
+        <source>Aguardando o banco de dados para reiniciar...</source>
+        <translation>Waiting for the database before restarting...</translation>
+    </message>
+    <message>
+        <source>Aguardando para reiniciar o processo...</source>
+        <translation>Waiting to restart the process...</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>

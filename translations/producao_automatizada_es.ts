@@ -585,6 +585,14 @@
         <source>Aguardando a pesagem...</source>
         <translation>Esperando el pesaje...</translation>
     </message>
+    <message>
+        <source>Aguardando o banco de dados para reiniciar...</source>
+        <translation>Esperando la base de datos para reiniciar...</translation>
+    </message>
+    <message>
+        <source>Aguardando para reiniciar o processo...</source>
+        <translation>Esperando para reiniciar el proceso...</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>

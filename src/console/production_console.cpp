@@ -2,6 +2,7 @@
 
 #include "common/exception_guard.h"
 #include "common/u_korva.h"
+#include "db/database_error.h"
 #include "db/datetime.h"
 #include "dialogs/preview.h"
 #include "error_table_report.h"
@@ -60,6 +61,8 @@ const QColor CorCinza(160, 160, 164);
 const QColor CorErroGeral(255, 117, 117);
 const QColor CorCaixaUtilizada(255, 255, 128);
 constexpr int IntervaloReinicio = 1500000; // 25 minutes
+// Between the tries of an automatic restart whose start failed.
+constexpr int IntervaloNovaTentativa = 5000;
 
 // The console's first size: its designed client area, within the screen.
 constexpr QSize TamanhoProjetado(1137, 568);
@@ -415,6 +418,10 @@ void TF_ProducaoAutomatizada::CriaControles() {
     TimerThread = new QTimer(this);
     TimerThread->setObjectName(QStringLiteral("TimerThread"));
     TimerThread->setInterval(IntervaloReinicio);
+    TimerReinicio = new QTimer(this);
+    TimerReinicio->setObjectName(QStringLiteral("TimerReinicio"));
+    TimerReinicio->setSingleShot(true);
+    TimerReinicio->setInterval(IntervaloNovaTentativa);
 
     // Templates of the line's connections.
     ComPortLeitor = new QSerialPort(this);
@@ -460,8 +467,10 @@ void TF_ProducaoAutomatizada::CriaControles() {
             [this](const QString& t) { Estado->DefineTextoEstacao(t); });
     connect(cbMonitorar, &QCheckBox::clicked, this, guard([this] { cbMonitorarClick(); }, this));
     connect(cbReiniciaThread, &QCheckBox::toggled, this,
-            [this](bool marcado) { Estado->cbReiniciaThreadMarcado = marcado; });
+            guard([this](bool marcado) { cbReiniciaThreadChange(marcado); }, this));
     connect(TimerThread, &QTimer::timeout, this, guard([this] { TimerThreadTimer(); }, this));
+    connect(TimerReinicio, &QTimer::timeout, this,
+            guard([this] { ReiniciaAutomaticamente(); }, this));
     DBLookupComboBox1->installEventFilter(this);
 }
 
@@ -589,18 +598,45 @@ void TF_ProducaoAutomatizada::AtualizaBotaoInicio() {
 }
 
 void TF_ProducaoAutomatizada::btnInicioClick() {
+    // Starting or stopping is the operator's (or the restart's own) decision: a restart still
+    // waiting for its next try is dropped.
+    TimerReinicio->stop();
     if (emExecucao_) {
         vReiniciaThread = false;
         ControlaProcesso(0);
         return;
     }
+    TThreadLeitura* nova = nullptr;
     if (CriaThreadLeitura) {
-        TThreadLeitura* nova = CriaThreadLeitura(*this);
+        nova = CriaThreadLeitura(*this);
         if (!nova)
             return; // set-up abandoned: the console stays stopped
         AdotaThread(nova);
     }
-    ControlaProcesso(1);
+    try {
+        ControlaProcesso(1);
+    } catch (...) {
+        // The run's preparation failed (its statements reach the database) before its thread
+        // started: the thread never runs, so the console goes back to stopped (closing the
+        // set-up's connections) and releases it.
+        if (nova && !nova->isRunning() && !nova->isFinished())
+            DesfazInicio(nova);
+        throw;
+    }
+}
+
+void TF_ProducaoAutomatizada::DesfazInicio(TThreadLeitura* thread) {
+    try {
+        ControlaProcesso(0);
+    } catch (...) {
+        // The start's own failure is the one reported.
+    }
+    disconnect(thread, nullptr, this, nullptr);
+    if (ThreadLeitura == thread)
+        ThreadLeitura = nullptr;
+    if (threadDaExecucao_ == thread)
+        threadDaExecucao_ = nullptr;
+    thread->deleteLater();
 }
 
 void TF_ProducaoAutomatizada::AdotaThread(TThreadLeitura* thread) {
@@ -700,7 +736,53 @@ void TF_ProducaoAutomatizada::ExecutarDepoisThread(TThreadLeitura* Sender, bool 
     ThreadLeitura = nullptr;
     // A restart after an error is a new run, as the restart timer makes it.
     if (vReiniciaThread && terminacaoPedida && !emExecucao_ && !fechamentoPendente_)
+        ReiniciaAutomaticamente();
+}
+
+void TF_ProducaoAutomatizada::ReiniciaAutomaticamente() {
+    TimerReinicio->stop();
+    if (emExecucao_ || fechamentoPendente_)
+        return;
+    // What kept the run from starting. Not shown in a dialog: a try every few seconds would put
+    // one dialog after the other in front of the operator.
+    QString falha;
+    bool bancoDeDados = false;
+    try {
         btnInicioClick();
+    } catch (const db::DatabaseError&) {
+        falha = exceptionMessage(std::current_exception());
+        bancoDeDados = true;
+    } catch (...) {
+        falha = exceptionMessage(std::current_exception());
+    }
+    if (emExecucao_)
+        return;
+    if (falha.isEmpty()) {
+        // The set-up was abandoned after telling the operator why (no scale parametrised, no
+        // serial port): the station's parameters, which waiting does not change. The console
+        // stays stopped, as a start by the operator leaves it.
+        Monitoragem(QStringLiteral("Reinício automático abandonado pela preparação da leitura"));
+        DefineProgresso(QT_TR_NOOP("Parado"));
+        return;
+    }
+    Monitoragem(QStringLiteral("Reinício automático falhou: ") + falha);
+    if (!cbReiniciaThread->isChecked()) {
+        DefineProgresso(QT_TR_NOOP("Parado"));
+        return;
+    }
+    DefineProgresso(bancoDeDados ? QT_TR_NOOP("Aguardando o banco de dados para reiniciar...")
+                                 : QT_TR_NOOP("Aguardando para reiniciar o processo..."));
+    TimerReinicio->start();
+}
+
+void TF_ProducaoAutomatizada::cbReiniciaThreadChange(bool marcado) {
+    Estado->cbReiniciaThreadMarcado = marcado;
+    if (marcado || !TimerReinicio->isActive())
+        return;
+    // No more tries: the console is just stopped.
+    TimerReinicio->stop();
+    Monitoragem(QStringLiteral("Reinício automático cancelado"));
+    DefineProgresso(QT_TR_NOOP("Parado"));
 }
 
 void TF_ProducaoAutomatizada::TimerThreadTimer() {
@@ -730,6 +812,7 @@ void TF_ProducaoAutomatizada::FormClose() {
         ThreadLeitura->Terminate();
     ThreadLeitura = nullptr;
     TimerThread->stop();
+    TimerReinicio->stop();
     Buffers.Acorda();
 }
 

@@ -93,6 +93,9 @@ public:
     QFrame* pnlLog;
     QPlainTextEdit* mmMonitorar;
     QTimer* TimerThread;
+    // The next try of an automatic restart whose start failed (single shot, 5 s); see
+    // ExecutarDepoisThread.
+    QTimer* TimerReinicio;
 
     // The templates of the line's connections: never opened by the console; the thread's copies
     // are owned by the console and get the console's handlers through the Liga* calls below.
@@ -142,7 +145,11 @@ public:
     void AtualizaBotaoInicio();
     // The end of an acquisition thread (on the main thread): `terminacaoPedida` tells whether it
     // had been asked to terminate. The stop steps run with the ending thread still known as
-    // ThreadLeitura, which is cleared afterwards.
+    // ThreadLeitura, which is cleared afterwards. A run that ended on an error with restarting
+    // requested starts again; a restart whose start fails (the plant database away, say) is
+    // tried again by TimerReinicio until a run starts, the restart box is unticked, the operator
+    // starts or stops himself, or the console closes. Its failures are shown in the status field
+    // and the monitor log, never in a dialog.
     void ExecutarDepoisThread(TThreadLeitura* Sender, bool terminacaoPedida);
     // The acquisition thread of this console's run, until its end handler ran.
     TThreadLeitura* ThreadDaExecucao() const { return threadDaExecucao_; }
@@ -199,6 +206,9 @@ private:
     // Takes the thread built by the start action as this run's, with its end handler and its
     // release after it.
     void AdotaThread(TThreadLeitura* thread);
+    // A start whose preparation failed before its thread ran: the console stopped again and the
+    // never started thread released.
+    void DesfazInicio(TThreadLeitura* thread);
     // The thread's `finished`, queued to the main thread.
     void FimDaThread(TThreadLeitura* thread);
     // Waits, running the main thread's events, until this console's thread has ended.
@@ -208,6 +218,9 @@ private:
     void edtprogressoChange(const QString& texto);
     void cbMonitorarClick();
     void TimerThreadTimer();
+    // One try of the automatic restart; a failed one arms TimerReinicio.
+    void ReiniciaAutomaticamente();
+    void cbReiniciaThreadChange(bool marcado);
     void ppRListErrorBeforePrint(report::Report& relatorio);
     void DefineBordas(bool podeFechar);
     void DefineCorPainel(const QColor& cor);

@@ -1,9 +1,11 @@
 // A console run with its acquisition thread: start and stop, the thread's end handled on the main
-// thread, closing or destroying the console while the thread still finishes a reading, and every
-// console closed at once (as the library's exit does).
+// thread, the automatic restart after an error (also while the plant database is away), closing
+// or destroying the console while the thread still finishes a reading, and every console closed
+// at once (as the library's exit does).
 
 #include "common/exception_guard.h"
 #include "console/production_console.h"
+#include "db/engine/fault_injection.h"
 #include "plant_database.h"
 #include "scripted_reading_thread.h"
 
@@ -12,8 +14,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
+#include <optional>
+#include <utility>
 
 class TestConsoleRun : public QObject {
     Q_OBJECT
@@ -26,6 +32,8 @@ private slots:
     void pararTerminaELiberaAThread();
     void fimComErro_data();
     void fimComErro();
+    void reinicioAguardaOBanco_data();
+    void reinicioAguardaOBanco();
     void fecharDuranteUmaLeitura();
     void destruirComAThreadRodando();
     void fechaTodosOsConsoles();
@@ -36,6 +44,10 @@ private:
     TF_ProducaoAutomatizada* Abre();
     static void Inicia(TF_ProducaoAutomatizada* c);
     static QString Monitor(TF_ProducaoAutomatizada* c) { return c->mmMonitorar->toPlainText(); }
+    // The plant database away for the statements on `tabela` ("korva_pcp.linha_producao"), or
+    // back (an empty name): the embedded engine fails them as a lost server connection does; on
+    // a server, the table is renamed away.
+    void BancoFora(const QString& tabela);
 
     std::unique_ptr<PlantDatabase> plant_;
     QList<QPointer<TF_ProducaoAutomatizada>> consoles_;
@@ -43,6 +55,7 @@ private:
     int threadsCriadas_ = 0;
     std::chrono::milliseconds terminoDaLeitura_{0};
     QStringList erros_;
+    QString tabelaFora_;
 };
 
 void TestConsoleRun::initTestCase() {
@@ -57,14 +70,21 @@ void TestConsoleRun::init() {
     plant_ = std::make_unique<PlantDatabase>();
     TF_ProducaoAutomatizada::CriaThreadLeitura = [this](TF_ProducaoAutomatizada& console) {
         ++threadsCriadas_;
-        auto* t = new LeituraRoteirizada(console.Estado, console);
+        auto t = std::make_unique<LeituraRoteirizada>(console.Estado, console);
+        // The set-up's first statement: the selected line's row.
+        t->CriaConsultas();
+        t->Q_LinhaProducao->ParamByName(QStringLiteral("id_linha_producao"))
+            .SetValue(db::FieldType::Float, 1);
+        t->Q_LinhaProducao->Open();
         t->terminoDaLeitura = terminoDaLeitura_;
-        thread_ = t;
-        return static_cast<TThreadLeitura*>(t);
+        thread_ = t.get();
+        return static_cast<TThreadLeitura*>(t.release());
     };
 }
 
 void TestConsoleRun::cleanup() {
+    if (!tabelaFora_.isEmpty())
+        BancoFora(QString());
     for (const auto& c : std::as_const(consoles_))
         delete c.data();
     consoles_.clear();
@@ -74,6 +94,31 @@ void TestConsoleRun::cleanup() {
     plant_.reset();
     TF_ProducaoAutomatizada::CriaThreadLeitura = nullptr;
     QCOMPARE(erros_, QStringList());
+}
+
+void TestConsoleRun::BancoFora(const QString& tabela) {
+    const QString antes = std::exchange(tabelaFora_, tabela);
+    if (!PlantDatabase::OnServer()) {
+        std::optional<db::engine::FaultPlan> plano;
+        if (!tabela.isEmpty()) {
+            plano.emplace();
+            plano->probability = 1;
+            plano->match = tabela.section(QLatin1Char('.'), 1);
+        }
+        db::engine::setFaultPlan(plano);
+        return;
+    }
+    const QString sql = tabela.isEmpty() ? QStringLiteral("ALTER TABLE %1_fora RENAME TO %2")
+                                               .arg(antes, antes.section(QLatin1Char('.'), 1))
+                                         : QStringLiteral("ALTER TABLE %1 RENAME TO %2_fora")
+                                               .arg(tabela, tabela.section(QLatin1Char('.'), 1));
+    auto* conexao =
+        static_cast<PGconn*>(db::Database::ByName(QStringLiteral("Data_Base")).NativeHandle());
+    PGresult* r = PQexec(conexao, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok)
+        qFatal("%s: %s", qPrintable(sql), PQerrorMessage(conexao));
 }
 
 TF_ProducaoAutomatizada* TestConsoleRun::Abre() {
@@ -176,6 +221,82 @@ void TestConsoleRun::fimComErro() {
         QVERIFY(!c->vErroThread);
         QTest::keyClick(c, Qt::Key_F10);
     }
+}
+
+void TestConsoleRun::reinicioAguardaOBanco_data() {
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("depois");
+    // The set-up's statement fails. The database comes back: the next try starts the run.
+    QTest::newRow("banco volta") << "korva_pcp.linha_producao"
+                                 << "banco volta";
+    // The restart box unticked: no more tries, the console is stopped.
+    QTest::newRow("caixa desmarcada") << "korva_pcp.linha_producao"
+                                      << "caixa desmarcada";
+    // The operator starts himself: his start fails as any start does (its error shown), and
+    // the tries end.
+    QTest::newRow("operador inicia") << "korva_pcp.linha_producao"
+                                     << "operador inicia";
+    // The set-up succeeds, the run's preparation after it fails (its thread never runs): the
+    // console is stopped again and the try repeated.
+    QTest::newRow("preparação falha") << "korva.config_korva"
+                                      << "banco volta";
+}
+
+// A run ends on an error while the plant database is away, with the restart box ticked: the
+// restart's set-up fails and is tried again on the timer, the console stopped meanwhile and
+// telling why, without error dialogs.
+void TestConsoleRun::reinicioAguardaOBanco() {
+    QFETCH(QString, tabela);
+    QFETCH(QString, depois);
+    TF_ProducaoAutomatizada* c = Abre();
+    c->cbReiniciaThread->setChecked(true);
+    c->TimerReinicio->setInterval(20);
+    Inicia(c);
+    QTRY_VERIFY(thread_->aguardando);
+    BancoFora(tabela);
+    thread_->falhar = true;
+    c->Buffers.Acorda();
+
+    // The first try, at the end of the failed run, and several more on the timer.
+    QTRY_VERIFY(threadsCriadas_ >= 4);
+    QCOMPARE(c->btnInicio->text(), QStringLiteral("Iniciar"));
+    QCOMPARE(c->edtprogresso->text(),
+             QStringLiteral("Aguardando o banco de dados para reiniciar..."));
+    QVERIFY(c->DBLookupComboBox1->isEnabled());
+    QCOMPARE(ThreadLeitura, nullptr);
+    QCOMPARE(c->ThreadDaExecucao(), nullptr);
+    QVERIFY(Monitor(c).contains(QStringLiteral("Reinício automático falhou: ORA-")));
+    QCOMPARE(erros_, QStringList());
+
+    if (depois == QLatin1String("banco volta")) {
+        BancoFora(QString());
+        QTRY_COMPARE(c->btnInicio->text(), QStringLiteral("Parar"));
+        QVERIFY(!c->TimerReinicio->isActive());
+        QVERIFY(thread_);
+        QCOMPARE(ThreadLeitura, thread_.data());
+        QTRY_VERIFY(thread_->aguardando);
+        QCOMPARE(c->edtprogresso->text(), QStringLiteral("Aguardando a pesagem..."));
+        QTest::keyClick(c, Qt::Key_F10);
+        return;
+    }
+    if (depois == QLatin1String("caixa desmarcada")) {
+        c->cbReiniciaThread->setChecked(false);
+        QCOMPARE(c->edtprogresso->text(), QStringLiteral("Parado"));
+    } else {
+        // Still away: the operator's start shows its failure.
+        QTest::keyClick(c, Qt::Key_F10);
+        QCOMPARE(erros_.size(), 1);
+        QVERIFY2(erros_.constFirst().startsWith(QLatin1String("ORA-")),
+                 qPrintable(erros_.join("")));
+        erros_.clear();
+    }
+    QVERIFY(!c->TimerReinicio->isActive());
+    const int tentativas = threadsCriadas_;
+    BancoFora(QString());
+    QTest::qWait(200);
+    QCOMPARE(threadsCriadas_, tentativas);
+    QCOMPARE(c->btnInicio->text(), QStringLiteral("Iniciar"));
+    QCOMPARE(ThreadLeitura, nullptr);
 }
 
 // Closing while the thread finishes a reading: the window hides at once and ThreadLeitura is

@@ -289,8 +289,8 @@ void TestStationsPostgres::stationKilledMidTurn() {
 }
 
 // The server stops (fast shutdown: every session ends) and starts again on the same data while
-// both lines run. The consoles, started with their "restart automatically" box ticked, register
-// readings again once the server is back.
+// both lines run and their simulators keep sending. The consoles, started with their "restart
+// automatically" box ticked, register readings again once the server is back.
 void TestStationsPostgres::serverRestart() {
     auto planta = NovaPlanta();
     QVERIFY(planta);
@@ -309,16 +309,11 @@ void TestStationsPostgres::serverRestart() {
     const int antes1 = planta->Valor(registradas.arg(1)).toInt();
     const int antes2 = planta->Valor(registradas.arg(2)).toInt();
     const qsizetype respostasAntes = torfresma->Linhas(QStringLiteral("answer: ")).size();
-    // The lines pause while the server restarts (the consoles learn of it with their next
-    // statement).
-    const QList<qint64> simuladores{torfresma->processo.processId(),
-                                    linhas.aplipack->processo.processId()};
-    for (qint64 pid : simuladores)
-        ::kill(pid_t(pid), SIGSTOP);
-    QTest::qWait(1000);
+    // The lines keep feeding while the server is away for a few seconds: the readings that
+    // arrive meanwhile fail their runs, and the consoles' restarts wait for the server.
+    servidor.Stop();
+    QTest::qWait(3000);
     QVERIFY2(servidor.Restart(), qPrintable(servidor.Error()));
-    for (qint64 pid : simuladores)
-        ::kill(pid_t(pid), SIGCONT);
     planta->Reconecta();
     // What the programs printed last, for a failure (the failure's own message is short).
     const auto relato = [&] {
