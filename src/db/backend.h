@@ -9,6 +9,7 @@
 #include "engine/session.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -44,6 +45,11 @@ public:
     virtual void RunScript(const QString& script) = 0;
     // Begins a unit of work named `name` (unique among the open ones of the connection).
     virtual std::unique_ptr<BackendSavepoint> Begin(const QString& name) = 0;
+    // A step that gives a session opened again after the server dropped it the state the
+    // connection's first session got when it was made (the installation's role, language and
+    // company); run before the statement that found the connection lost runs. The embedded
+    // engine never loses its session.
+    virtual void SetSessionSetUp(std::function<void()> step) { (void)step; }
     // The server's own connection handle (sqlite3* of the embedded engine, PGconn* of
     // PostgreSQL).
     virtual void* NativeHandle() const = 0;

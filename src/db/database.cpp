@@ -136,6 +136,11 @@ void Database::AdoptPostgres(pg_conn* connection) {
 }
 
 void Database::Connect(std::unique_ptr<Backend> backend) {
+    // A session the server opens again after dropping it gets the same set-up.
+    backend->SetSessionSetUp([this] {
+        if (d->afterConnect)
+            d->afterConnect(*this);
+    });
     {
         auto connection = std::make_shared<Connection>(std::move(backend));
         QMutexLocker lock(&d->mutex);

@@ -58,6 +58,8 @@ public:
     // A user and password given here (the installation settings') override the string's.
     void OpenPostgres(const QString& conninfo, const QString& user = QString(),
                       const QString& password = QString());
+    // The step that runs after Open/OpenPostgres, and again on a PostgreSQL session the server
+    // dropped and the connection opened again, before its next statement.
     void SetAfterConnect(std::function<void(Database&)> step);
 
     // Called by the first statement that finds the database without a connection; it is

@@ -298,6 +298,7 @@ public:
     // Runs a statement of the plant dialect, translated for the server.
     Rows Run(const QString& sql, const Binder& binder) override {
         Reconnect();
+        SetUpSession();
         const std::shared_ptr<const engine::Translation> tr = Translation(sql);
         switch (tr->kind) {
         case engine::Translation::Query:
@@ -336,6 +337,7 @@ public:
 
     void RunScript(const QString& script) override {
         Reconnect();
+        SetUpSession();
         const QByteArray text = script.toUtf8();
         Result r(PQexec(conn_, text.constData()));
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
@@ -364,7 +366,8 @@ public:
     // A connection the server dropped (a restart of the server, a session it ended) is opened
     // again with its settings before the next statement or transaction, when no transaction of
     // ours was open on it: its work is lost and the failure was the statements' to report.
-    // The session's own state (package variables, a role set) is the server's default again.
+    // The session's own state (package variables, a role set) is the server's default again,
+    // then what the session set-up (the after-connect step of a connection of ours) gives it.
     // When the server is still away the statement fails as a lost connection.
     void Reconnect() {
         if (PQstatus(conn_) != CONNECTION_BAD || transactions_ > 0)
@@ -376,10 +379,26 @@ public:
         // The new session has no prepared statements.
         prepared_.clear();
         preparedOrder_.clear();
+        unprepared_.clear();
         // The search path and the units are read again with the first translation.
         translator_.reset();
         SchemaChanged();
+        setUpPending_ = bool(sessionSetUp_);
     }
+    // The session opened again gets the first session's state before any statement of the
+    // system runs on it; when that fails, it is tried again before the next statement.
+    void SetUpSession() {
+        if (!setUpPending_)
+            return;
+        setUpPending_ = false; // the set-up's own statements run on the session as it is
+        try {
+            sessionSetUp_();
+        } catch (...) {
+            setUpPending_ = PQstatus(conn_) == CONNECTION_OK;
+            throw;
+        }
+    }
+    void SetSessionSetUp(std::function<void()> step) override { sessionSetUp_ = std::move(step); }
 
 private:
     // A statement written for the server, with the values of the translation's parameters.
@@ -683,6 +702,8 @@ private:
     std::deque<QByteArray> preparedOrder_;
     std::vector<QByteArray> unprepared_; // forgotten, not yet dropped on the server
     quint64 preparedSerial_ = 0;
+    std::function<void()> sessionSetUp_;
+    bool setUpPending_ = false; // a session opened again still waits for sessionSetUp_
     // A host and the library may share one connection, each through a back end of its own (and
     // each with its own copy of this code): the names of one's statements are not the other's.
     const QByteArray preparedPrefix_ =
@@ -693,8 +714,8 @@ class PostgresSavepoint final : public BackendSavepoint {
 public:
     PostgresSavepoint(Postgres& backend, const QString& name)
         : backend_(backend), name_(("\"" + name.toUtf8() + "\"")) {
-        if (PQtransactionStatus(backend_.conn()) == PQTRANS_UNKNOWN)
-            backend_.Reconnect();
+        backend_.Reconnect();
+        backend_.SetUpSession();
         outermost_ = PQtransactionStatus(backend_.conn()) == PQTRANS_IDLE;
         backend_.Exec(outermost_ ? QByteArray("BEGIN") : "SAVEPOINT " + name_);
         if (outermost_)

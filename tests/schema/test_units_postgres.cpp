@@ -150,6 +150,7 @@ private slots:
     void grossTare_data();
     void grossTare();
     void serverCatalogueListsEveryUnit();
+    void sessionSetUpAgainAfterTheServerDroppedIt();
     void unitsInstallAgain();
 };
 
@@ -774,6 +775,43 @@ void TestUnitsPostgres::grossTare() {
 
 // The server's catalogue lists every unit and package variable the embedded engine registers,
 // with the same kind, arguments, result and initial value.
+// A station's connection to the server is set up after connecting as the installation does
+// (language, company); when the server drops the session (a restart), the session opened
+// again gets the same set-up before the system's next statement runs on it.
+void TestUnitsPostgres::sessionSetUpAgainAfterTheServerDroppedIt() {
+    const QString name = QStringLiteral("Reconectada");
+    Database station(name);
+    int setUps = 0;
+    station.SetAfterConnect([&](Database& d) {
+        ++setUps;
+        Query q(d.Name());
+        q.SetSQL(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
+        q.ExecSQL();
+        q.SetSQL(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
+        q.ParamByName(QStringLiteral("empresa")).SetAsFloat(7);
+        q.ExecSQL();
+    });
+    station.OpenPostgres(serverPlant_->connInfo(), QStringLiteral("korva"));
+    const QString company = QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL");
+    const QString number = QStringLiteral("SELECT TO_CHAR(1234.5, '9G990D00') FROM DUAL");
+    QCOMPARE(value(name, company), QVariant(qint64(7)));
+    QCOMPARE(setUps, 1);
+
+    const int pid = PQbackendPID(static_cast<PGconn*>(station.NativeHandle()));
+    PGconn* admin = PQconnectdb(serverPlant_->connInfo().toUtf8().constData());
+    PGresult* r = PQexec(
+        admin, QByteArray("SELECT pg_terminate_backend(" + QByteArray::number(pid) + ", 10000)")
+                   .constData());
+    const bool ended = PQresultStatus(r) == PGRES_TUPLES_OK && PQgetvalue(r, 0, 0)[0] == 't';
+    PQclear(r);
+    PQfinish(admin);
+    QVERIFY(ended);
+    QVERIFY(errorOf(name, company).startsWith(QStringLiteral("ORA-03113")));
+    QCOMPARE(value(name, company), QVariant(qint64(7)));
+    QCOMPARE(value(name, number).toString().trimmed(), QStringLiteral("1.234,50"));
+    QCOMPARE(setUps, 2);
+}
+
 void TestUnitsPostgres::serverCatalogueListsEveryUnit() {
     const engine::UnitRegistry& compiled = engine::compiledUnits();
     QVERIFY(!compiled.units().isEmpty());
