@@ -46,15 +46,8 @@ private:
     }
     // The server ends the session of database_ (as a restart of the server does).
     void EndSession() {
-        const int pid = PQbackendPID(static_cast<PGconn*>(database_->NativeHandle()));
-        PGconn* admin = PQconnectdb(server_.ConnInfo().toUtf8().constData());
-        PGresult* r = PQexec(
-            admin, QByteArray("SELECT pg_terminate_backend(" + QByteArray::number(pid) + ", 10000)")
-                       .constData());
-        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQgetvalue(r, 0, 0)[0] == 't';
-        PQclear(r);
-        PQfinish(admin);
-        QVERIFY(ok);
+        QVERIFY(TestPostgresServer::EndSession(
+            server_.ConnInfo(), PQbackendPID(static_cast<PGconn*>(database_->NativeHandle()))));
     }
     QString Scalar(const QString& sql) {
         db::Query q;

@@ -798,14 +798,7 @@ void TestUnitsPostgres::sessionSetUpAgainAfterTheServerDroppedIt() {
     QCOMPARE(setUps, 1);
 
     const int pid = PQbackendPID(static_cast<PGconn*>(station.NativeHandle()));
-    PGconn* admin = PQconnectdb(serverPlant_->connInfo().toUtf8().constData());
-    PGresult* r = PQexec(
-        admin, QByteArray("SELECT pg_terminate_backend(" + QByteArray::number(pid) + ", 10000)")
-                   .constData());
-    const bool ended = PQresultStatus(r) == PGRES_TUPLES_OK && PQgetvalue(r, 0, 0)[0] == 't';
-    PQclear(r);
-    PQfinish(admin);
-    QVERIFY(ended);
+    QVERIFY(TestPostgresServer::EndSession(serverPlant_->connInfo(), pid));
     QVERIFY(errorOf(name, company).startsWith(QStringLiteral("ORA-03113")));
     QCOMPARE(value(name, company), QVariant(qint64(7)));
     QCOMPARE(value(name, number).toString().trimmed(), QStringLiteral("1.234,50"));

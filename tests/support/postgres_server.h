@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <arpa/inet.h>
 #include <csignal>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -106,6 +107,19 @@ public:
         return QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=postgres")
             .arg(port_)
             .arg(name);
+    }
+
+    // Ends the session of server process `pid` as a restart of the server does, through a
+    // connection of its own made with `conninfo`; false when it was not ended.
+    static bool EndSession(const QString& conninfo, int pid) {
+        PGconn* admin = PQconnectdb(conninfo.toUtf8().constData());
+        PGresult* r = PQexec(
+            admin, QByteArray("SELECT pg_terminate_backend(" + QByteArray::number(pid) + ", 10000)")
+                       .constData());
+        const bool ended = PQresultStatus(r) == PGRES_TUPLES_OK && PQgetvalue(r, 0, 0)[0] == 't';
+        PQclear(r);
+        PQfinish(admin);
+        return ended;
     }
 
     // The folder of the server's socket (a URI names it as its host, percent-encoded).
