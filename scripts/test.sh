@@ -28,7 +28,8 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 scripts/setup.sh tsan
 # Qt comes from Debian, not built with the thread sanitizer: accesses made inside it are not
-# judged (they would all be reported), only this project's own code is.
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1" \
+# judged (they would all be reported), only this project's own code is; tests/tsan.supp leaves
+# out the hand-overs through Qt's event queue, which the sanitizer cannot see.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/tests/tsan.supp" \
     run_suite build-tsan -L threaded
 echo "test: all three builds passed"

@@ -3,16 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // A PostgreSQL server of the test's own: a cluster made by initdb in a temporary folder,
 // reached through a socket in that folder (no TCP port unless ListenOnLoopback() asks for one),
@@ -76,15 +79,17 @@ public:
                 return Fail(QStringLiteral("cannot hand the folder to 'postgres'"));
         }
         const QString data = dir_.filePath(QStringLiteral("data"));
-        QProcess initdb;
-        initdb.setProcessChannelMode(QProcess::MergedChannels);
-        StartChild(initdb, bin + QStringLiteral("/initdb"),
-                   {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
-                    QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
-                    QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
-                    QStringLiteral("--no-sync")});
-        if (!initdb.waitForFinished(120000) || initdb.exitCode() != 0)
-            return Fail(QStringLiteral("initdb: ") + QString::fromLocal8Bit(initdb.readAll()));
+        const QString log = dir_.filePath(QStringLiteral("initdb.log"));
+        const pid_t initdb = StartChild(
+            bin + QStringLiteral("/initdb"),
+            {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("postgres"),
+             QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+             QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+            log);
+        int status = 0;
+        if (initdb < 0 || ::waitpid(initdb, &status, 0) != initdb || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return Fail(QStringLiteral("initdb: ") + ReadFile(log));
         return Launch();
     }
 
@@ -126,13 +131,16 @@ public:
     QString SocketDir() const { return dir_.path(); }
 
     void Stop() {
-        if (server_.state() == QProcess::NotRunning)
+        if (!Running())
             return;
-        ::kill(pid_t(server_.processId()), SIGINT); // fast shutdown
-        if (!server_.waitForFinished(30000)) {
-            server_.kill();
-            server_.waitForFinished(10000);
+        ::kill(server_, SIGINT); // fast shutdown
+        for (int i = 0; i < 300 && Running(); ++i)
+            QTest::qSleep(100);
+        if (Running()) {
+            ::kill(server_, SIGKILL);
+            ::waitpid(server_, nullptr, 0);
         }
+        server_ = -1;
     }
 
     const QString& Error() const { return error_; }
@@ -153,48 +161,68 @@ private:
         // The server's log goes to a file: a pipe nobody reads while the test runs would fill
         // with the statements the tests make fail, and the server would stop on it.
         const QString log = dir_.filePath(QStringLiteral("server.log"));
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.setStandardOutputFile(log, QIODevice::Append);
-        server_.setStandardErrorFile(log, QIODevice::Append);
-        StartChild(server_, bin + QStringLiteral("/postgres"),
-                   {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
-                    QStringLiteral("-p"), QString::number(port_), QStringLiteral("-c"),
-                    loopback_ ? QStringLiteral("listen_addresses=127.0.0.1")
-                              : QStringLiteral("listen_addresses="),
-                    QStringLiteral("-c"), QStringLiteral("fsync=off"), QStringLiteral("-c"),
-                    QStringLiteral("full_page_writes=off")});
-        if (!server_.waitForStarted(30000))
-            return Fail(QStringLiteral("postgres: ") + server_.errorString());
+        server_ = StartChild(bin + QStringLiteral("/postgres"),
+                             {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
+                              QStringLiteral("-p"), QString::number(port_), QStringLiteral("-c"),
+                              loopback_ ? QStringLiteral("listen_addresses=127.0.0.1")
+                                        : QStringLiteral("listen_addresses="),
+                              QStringLiteral("-c"), QStringLiteral("fsync=off"),
+                              QStringLiteral("-c"), QStringLiteral("full_page_writes=off")},
+                             log);
+        if (server_ < 0)
+            return Fail(QStringLiteral("postgres: ") + ReadFile(log));
         const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(port_));
-        for (int i = 0; i < 300 && server_.state() == QProcess::Running; ++i) {
-            if (QFileInfo::exists(socket) && Ready())
+        for (int i = 0; i < 300 && Running(); ++i) {
+            if (QFileInfo::exists(socket) && PQping(ConnInfo().toUtf8().constData()) == PQPING_OK)
                 return true;
             QTest::qWait(100);
         }
-        QFile logFile(log);
-        logFile.open(QIODevice::ReadOnly);
-        return Fail(QStringLiteral("the server did not start: ") +
-                    QString::fromLocal8Bit(logFile.readAll()));
+        return Fail(QStringLiteral("the server did not start: ") + ReadFile(log));
     }
 
-    // Children run as the server's user, through util-linux's setpriv: no code of the test runs
-    // between fork and exec (the ThreadSanitizer's runtime does not survive that in a process
-    // with threads). A test that dies takes its server along: setpriv sets the parent's death
-    // signal after the change of user, which would clear it.
-    void StartChild(QProcess& p, const QString& program, const QStringList& arguments) const {
-        QStringList a;
+    // Starts a program of the server with its output appended to `log`; its process id, -1
+    // when it could not start. Children run as the server's user, through util-linux's setpriv,
+    // and are started by posix_spawn: no code of the test runs in the child before the program
+    // (the ThreadSanitizer's runtime does not survive a fork of a process with threads). A test
+    // that dies takes its server along: setpriv sets the parent's death signal after the change
+    // of user, which would clear it.
+    pid_t StartChild(const QString& program, const QStringList& arguments,
+                     const QString& log) const {
+        QStringList a{QStringLiteral("setpriv")};
         if (uid_ != uid_t(-1))
             a << QStringLiteral("--reuid=%1").arg(uid_) << QStringLiteral("--regid=%1").arg(gid_)
               << QStringLiteral("--clear-groups");
         a << QStringLiteral("--pdeathsig") << QStringLiteral("INT") << program << arguments;
-        p.start(QStringLiteral("setpriv"), a);
+        std::vector<QByteArray> texts;
+        for (const QString& t : a)
+            texts.push_back(t.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& t : texts)
+            argv.push_back(t.data());
+        argv.push_back(nullptr);
+        const QByteArray logPath = log.toLocal8Bit();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.constData(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        pid_t pid = -1;
+        const int failed = posix_spawnp(&pid, "setpriv", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return failed == 0 ? pid : -1;
     }
-    bool Ready() const {
-        QProcess ready;
-        ready.start(BinDir() + QStringLiteral("/pg_isready"),
-                    {QStringLiteral("-h"), dir_.path(), QStringLiteral("-p"),
-                     QString::number(port_), QStringLiteral("-q")});
-        return ready.waitForFinished(10000) && ready.exitCode() == 0;
+    bool Running() {
+        if (server_ <= 0)
+            return false;
+        if (::waitpid(server_, nullptr, WNOHANG) == 0)
+            return true;
+        server_ = -1;
+        return false;
+    }
+    static QString ReadFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
     }
     bool Fail(const QString& reason) {
         error_ = reason;
@@ -202,7 +230,7 @@ private:
     }
 
     QTemporaryDir dir_;
-    QProcess server_;
+    pid_t server_ = -1;
     uid_t uid_ = uid_t(-1);
     gid_t gid_ = gid_t(-1);
     QString error_;
