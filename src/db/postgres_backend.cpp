@@ -440,7 +440,7 @@ private:
             // prepared statements: prepared again, once.
             if (inTransaction)
                 Exec("ROLLBACK TO SAVEPOINT pa_statement");
-            ForgetPrepared(PreparedKey(text, types));
+            ForgetPrepared(PreparedKey(text, types.data(), int(count)));
             r = Send(text, tr.kind, parameters);
         }
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
@@ -497,7 +497,7 @@ private:
         if (!preparable(text))
             return Result(PQexecParams(conn_, text.constData(), p.count, p.types, p.values,
                                        p.lengths, p.formats, 0));
-        const QByteArray key = PreparedKey(text, std::vector<Oid>(p.types, p.types + p.count));
+        const QByteArray key = PreparedKey(text, p.types, p.count);
         QByteArray name = prepared_.value(key);
         if (name.isEmpty()) {
             if (preparedOrder_.size() >= kMaxPrepared)
@@ -513,11 +513,10 @@ private:
             PQexecPrepared(conn_, name.constData(), p.count, p.values, p.lengths, p.formats, 0));
     }
 
-    static QByteArray PreparedKey(const QByteArray& text, const std::vector<Oid>& types) {
+    static QByteArray PreparedKey(const QByteArray& text, const Oid* types, int count) {
         QByteArray key = text;
         key.append('\0');
-        key.append(reinterpret_cast<const char*>(types.data()),
-                   qsizetype(types.size() * sizeof(Oid)));
+        key.append(reinterpret_cast<const char*>(types), qsizetype(count * sizeof(Oid)));
         return key;
     }
 

@@ -18,6 +18,21 @@
 
 extern char** environ;
 
+// Starts the program `arguments[0]` (found on the PATH when the name has no slash) with the
+// rest of `arguments`, the file actions applied in the child; its process id, or -1 when it
+// could not be started.
+inline pid_t spawnChild(const QStringList& arguments, const posix_spawn_file_actions_t* actions) {
+    std::vector<QByteArray> texts;
+    for (const QString& a : arguments)
+        texts.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -48,24 +63,13 @@ public:
         posix_spawn_file_actions_adddup2(&acoes, erros[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&acoes, saida[0]);
         posix_spawn_file_actions_addclose(&acoes, erros[0]);
-        std::vector<QByteArray> textos{programa.toLocal8Bit()};
-        for (const QString& a : argumentos)
-            textos.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& t : textos)
-            argv.push_back(t.data());
-        argv.push_back(nullptr);
-        const int erro = posix_spawn(&pid_, argv[0], &acoes, nullptr, argv.data(), environ);
+        pid_ = spawnChild(QStringList{programa} + argumentos, &acoes);
         posix_spawn_file_actions_destroy(&acoes);
         ::close(saida[1]);
         ::close(erros[1]);
         saida_ = saida[0];
         erros_ = erros[0];
-        if (erro != 0) {
-            pid_ = -1;
-            return false;
-        }
-        return true;
+        return pid_ > 0;
     }
 
     // Reads the child's output until it ends; false when it has not ended within `ms`.

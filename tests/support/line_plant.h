@@ -92,19 +92,18 @@ public:
     QString Pasta() const { return pasta.path(); }
     void Exec(const QString& sql) { Run(sql); }
     // The console of the "Torfresma" line 1 listens on a free loopback port; returns it.
-    quint16 PortaTorfresma() {
-        const quint16 porta = PortaLivre();
-        Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1 "
-                            "WHERE id_linha_producao = 1")
-                 .arg(porta));
-        return porta;
-    }
+    quint16 PortaTorfresma() { return PortaLivreDaLinha(1, false); }
     // The Aplipack line's server (line 2), on a free port of the loopback address.
-    quint16 PortaAplipack() {
+    quint16 PortaAplipack() { return PortaLivreDaLinha(2, true); }
+    // Line `linha`'s automation port set to a free loopback port (its host to 127.0.0.1 too when
+    // `noLoopback`: the console connects there); returns the port.
+    quint16 PortaLivreDaLinha(int linha, bool noLoopback) {
         const quint16 porta = PortaLivre();
-        Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1, "
-                            "host_automatizacao = '127.0.0.1' WHERE id_linha_producao = 2")
-                 .arg(porta));
+        Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1%2 "
+                            "WHERE id_linha_producao = %3")
+                 .arg(porta)
+                 .arg(noLoopback ? QStringLiteral(", host_automatizacao = '127.0.0.1'") : QString())
+                 .arg(linha));
         return porta;
     }
     // The labels of the two workstations (DEMO-ESTACAO, DEMO-ESTACAO-REDE) to files lp1 and lp2

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "child_process.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -193,13 +195,6 @@ private:
             a << QStringLiteral("--reuid=%1").arg(uid_) << QStringLiteral("--regid=%1").arg(gid_)
               << QStringLiteral("--clear-groups");
         a << QStringLiteral("--pdeathsig") << QStringLiteral("INT") << program << arguments;
-        std::vector<QByteArray> texts;
-        for (const QString& t : a)
-            texts.push_back(t.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& t : texts)
-            argv.push_back(t.data());
-        argv.push_back(nullptr);
         const QByteArray logPath = log.toLocal8Bit();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -207,10 +202,9 @@ private:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.constData(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        pid_t pid = -1;
-        const int failed = posix_spawnp(&pid, "setpriv", &actions, nullptr, argv.data(), environ);
+        const pid_t pid = spawnChild(a, &actions);
         posix_spawn_file_actions_destroy(&actions);
-        return failed == 0 ? pid : -1;
+        return pid;
     }
     bool Running() {
         if (server_ <= 0)
