@@ -21,8 +21,9 @@
 //      [--shared-key-lists] [--server-profile]
 //   --shared-key-lists: the stations on one korva.clausula_in for every session, without the
 //     schema's row security on it (see ListasComuns; they refuse each other's readings);
-//   --server-profile: the server's functions by own time and the tables read in full, per
-//     reading of the in-process run.
+//   --server-profile: the server's functions by own time, the tables read in full and the
+//     statements by planning and execution time (pg_stat_statements, loaded by the benchmark's
+//     server), per reading of the in-process run.
 
 #include "acquisition_stages.h"
 #include "demo_plant.h"
@@ -172,11 +173,13 @@ QString VersaoDoServidor(const QString& conninfo) {
 }
 
 // With --server-profile: where the server's time of the in-process run went, per reading: the
-// functions (the dialect's support functions and the stored units) by their own time, and the
-// tables read in full. The counts start at the measure (`zera`); shown after it.
+// functions (the dialect's support functions and the stored units) by their own time, the
+// tables read in full, and the statements by the time the server spent planning and running
+// them. The counts start at the measure (ZeraPerfil); shown after it.
 void ZeraPerfil(const QString& conninfo) {
     PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
     PQclear(PQexec(c, "SELECT pg_stat_reset()"));
+    PQclear(PQexec(c, "SELECT pg_stat_statements_reset()"));
     PQfinish(c);
 }
 void MostraPerfil(const QString& conninfo, int n) {
@@ -208,6 +211,17 @@ void MostraPerfil(const QString& conninfo, int n) {
             .toUtf8();
     mostra("  tables per reading: full scans, rows they read, index scans, table",
            tabelas.constData());
+    const QByteArray comandos =
+        QStringLiteral("select round(((total_plan_time + total_exec_time) / %1)::numeric, 3), "
+                       "round((total_plan_time / %1)::numeric, 3), round(calls::numeric / %1, "
+                       "1), round(plans::numeric / %1, 1), left(regexp_replace(query, "
+                       "'\\s+', ' ', 'g'), 110) from pg_stat_statements order by "
+                       "total_plan_time + total_exec_time desc limit 25")
+            .arg(n)
+            .toUtf8();
+    mostra("  statements per reading: ms (planning and execution), ms planning, executions, "
+           "plans, statement",
+           comandos.constData());
     PQfinish(c);
 }
 
@@ -483,6 +497,10 @@ int main(int argc, char** argv) {
 
     // The server, over TCP on 127.0.0.1.
     TestPostgresServer servidor;
+    if (perfil) {
+        servidor.AddSetting(QStringLiteral("shared_preload_libraries=pg_stat_statements"));
+        servidor.AddSetting(QStringLiteral("pg_stat_statements.track_planning=on"));
+    }
     if (!servidor.ListenOnLoopback() || !servidor.Start()) {
         std::fprintf(stderr, "PostgreSQL server: %s\n", qPrintable(servidor.Error()));
         return 2;
@@ -490,8 +508,11 @@ int main(int argc, char** argv) {
     if (!Administra(servidor.ConnInfo(), QStringLiteral("CREATE ROLE korva LOGIN")) ||
         !Administra(servidor.ConnInfo(), QStringLiteral("CREATE DATABASE plant OWNER korva")))
         return 2;
-    if (perfil && !Administra(servidor.ConnInfo(),
-                              QStringLiteral("ALTER DATABASE plant SET track_functions = 'all'")))
+    if (perfil &&
+        (!Administra(servidor.ConnInfo(),
+                     QStringLiteral("ALTER DATABASE plant SET track_functions = 'all'")) ||
+         !Administra(servidor.ConnInfo(QStringLiteral("plant")),
+                     QStringLiteral("CREATE EXTENSION pg_stat_statements"))))
         return 2;
     const QString conninfo = servidor.TcpConnInfo(QStringLiteral("plant"));
     QTemporaryDir pasta;

@@ -304,9 +304,13 @@ void TestLinesE2E::twoLinesOneDatabase() {
     Planta planta;
     const quint16 portaTorfresma = planta.PortaTorfresma(), portaAplipack = planta.PortaAplipack();
     planta.ImpressorasDasDuasEstacoes();
+    // The Aplipack server does not wait for the console: a message that arrives while the
+    // console is still on the previous box replaces it (the console keeps the latest text), so
+    // the line leaves a box the time a turn may take here with the other station writing to the
+    // same file (a sanitizer build, a busy machine), as a real line's pace does.
     Programa aplipack(QStringLiteral(LINE_SIM),
                       {"aplipack", "--db", planta.Arquivo(), "--line", "2", "--port",
-                       QString::number(portaAplipack), "--interval", "150"});
+                       QString::number(portaAplipack), "--interval", "800"});
     QTRY_VERIFY_WITH_TIMEOUT(aplipack.Saida().contains(QLatin1String("listening")), 10000);
     auto linha1 = planta.Host(1);
     auto linha2 = planta.Host(2, QStringLiteral("DEMO-ESTACAO-REDE"));

@@ -64,6 +64,9 @@ public:
         return true;
     }
 
+    // Before Start(): more settings of the server, `name=value` each (passed as `-c`).
+    void AddSetting(const QString& setting) { settings_ << setting; }
+
     // Makes the cluster and starts the server; false (with the reason in Error()) on failure.
     bool Start() {
         const QString bin = BinDir();
@@ -155,6 +158,7 @@ private:
     // A TCP port is opened only by ListenOnLoopback().
     int port_ = Port;
     bool loopback_ = false;
+    QStringList settings_;
 
     // Starts the server on the cluster made by Start() and waits until it takes connections.
     bool Launch() {
@@ -163,14 +167,16 @@ private:
         // The server's log goes to a file: a pipe nobody reads while the test runs would fill
         // with the statements the tests make fail, and the server would stop on it.
         const QString log = dir_.filePath(QStringLiteral("server.log"));
-        server_ = StartChild(bin + QStringLiteral("/postgres"),
-                             {QStringLiteral("-D"), data, QStringLiteral("-k"), dir_.path(),
-                              QStringLiteral("-p"), QString::number(port_), QStringLiteral("-c"),
-                              loopback_ ? QStringLiteral("listen_addresses=127.0.0.1")
-                                        : QStringLiteral("listen_addresses="),
-                              QStringLiteral("-c"), QStringLiteral("fsync=off"),
-                              QStringLiteral("-c"), QStringLiteral("full_page_writes=off")},
-                             log);
+        QStringList arguments{QStringLiteral("-D"), data,
+                              QStringLiteral("-k"), dir_.path(),
+                              QStringLiteral("-p"), QString::number(port_)};
+        for (const QString& setting :
+             QStringList{loopback_ ? QStringLiteral("listen_addresses=127.0.0.1")
+                                   : QStringLiteral("listen_addresses="),
+                         QStringLiteral("fsync=off"), QStringLiteral("full_page_writes=off")} +
+                 settings_)
+            arguments << QStringLiteral("-c") << setting;
+        server_ = StartChild(bin + QStringLiteral("/postgres"), arguments, log);
         if (server_ < 0)
             return Fail(QStringLiteral("postgres: ") + ReadFile(log));
         const QString socket = dir_.filePath(QStringLiteral(".s.PGSQL.%1").arg(port_));

@@ -60,9 +60,13 @@ END $$;
 
 -- Raises the message when the expression reaches it; returns nothing else. The value it is given
 -- (the one being checked) keeps the planner from running it ahead of the check, so that the
--- small checks written in SQL around it stay inline in the statements that use them.
+-- small checks written in SQL around it stay inline in the statements that use them. Its cost is
+-- declared low since it only runs when a check fails: at the default cost of a function the
+-- generic plan of a prepared statement with many checks (the insert of a box has some thirty)
+-- looks dearer than a plan made for each execution's values, and the server would plan such a
+-- statement again on every execution.
 CREATE OR REPLACE FUNCTION pa_dialect._fail_on(message text, value anyelement) RETURNS anyelement
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE COST 1 AS $$
 BEGIN
     PERFORM pa_dialect._fail(message);
     RETURN value;
