@@ -167,6 +167,7 @@ private slots:
     void dateFormatsAsTheEngine();
     void datesReadAsTheEngine();
     void sessionSettings();
+    void sysdateIsTheStatementsSecond();
     void operatorsOnTheSearchPath();
     void clientSeesTheServersMessages();
 
@@ -789,7 +790,6 @@ void TestPostgresFunctions::storedValuesAndSession_data() {
     row("store null number", "ora_store_number(NULL, 3, 0, 'CAIXA.ID')", N);
     row("raise", "ora_raise('ORA-20001: caixa recusada')", t("ORA-20001: caixa recusada"));
     row("user", "ora_user()", t("POSTGRES"));
-    row("sysdate", "ora_sysdate() = LOCALTIMESTAMP(0)", t("t"));
     row("unset package variable", "ora_pkgvar('KORVA_PCP.PKG_X.V_NADA')", N);
     row("bad NLS setting", "set_nls('NLS_TERRITORY', 'BRAZIL')",
         t("ORA-12702: invalid NLS parameter string used in SQL function"));
@@ -927,6 +927,24 @@ void TestPostgresFunctions::sessionSettings() {
     QCOMPARE(Call(QStringLiteral("ora_pkgvar_number('korva_pcp.pkg_x.v_y')")).value, r(12.5));
     Exec("SELECT set_config('pa_pkg.korva_pcp__pkg_x__v_y', '', false)");
     QVERIFY(!Call(QStringLiteral("ora_pkgvar('KORVA_PCP.PKG_X.V_Y')")).value.isValid());
+}
+
+// SYSDATE is the second the statement started in: never the next second (a box read at
+// 23:59:59.7 belongs to the day that is ending), and later statements of one transaction see the
+// time go on.
+void TestPostgresFunctions::sysdateIsTheStatementsSecond() {
+    // The next statement starts about seven tenths into a second.
+    Exec("SELECT pg_sleep(1.7 - (extract(epoch FROM clock_timestamp()) % 1))");
+    QCOMPARE(Select(QStringLiteral("pa_dialect.ora_sysdate() <= clock_timestamp()::timestamp"))
+                 .value.toString(),
+             QStringLiteral("t"));
+    Exec("BEGIN");
+    const Result first = Call(QStringLiteral("ora_sysdate()"));
+    Exec("SELECT pg_sleep(1.1)");
+    const Result later = Call(QStringLiteral("ora_sysdate()"));
+    Exec("COMMIT");
+    QVERIFY2(later.value.toDouble() > first.value.toDouble(),
+             qPrintable(first.value.toString() + QStringLiteral(" ") + later.value.toString()));
 }
 
 // With pa_dialect on the search path, date + number takes the dialect's operators.

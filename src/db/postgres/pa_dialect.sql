@@ -1340,8 +1340,11 @@ CREATE OR REPLACE FUNCTION pa_dialect.ora_store_number(value timestamp, precisio
                                                        scale_digits int, column_name text)
 RETURNS numeric LANGUAGE sql STABLE AS $$ SELECT pa_dialect._num(value) $$;
 
+-- SYSDATE: the time the statement started, to the whole second (cut, never rounded up into a
+-- second, or a day, that has not come yet); it goes on inside a transaction as between
+-- statements outside one.
 CREATE OR REPLACE FUNCTION pa_dialect.ora_sysdate() RETURNS timestamp
-LANGUAGE sql STABLE AS $$ SELECT LOCALTIMESTAMP(0) $$;
+LANGUAGE sql STABLE AS $$ SELECT date_trunc('second', statement_timestamp()::timestamp) $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_user() RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT upper(session_user::text) $$;
