@@ -63,6 +63,7 @@ TThreadLeitura::~TThreadLeitura() {
     // Released only after its end; a thread still running here would outlive its object.
     Terminate();
     wait();
+    { std::lock_guard fim(fimDoCorpo_); }
     // The connections of the run go with it (they live on the main thread, as this object).
     for (QObject* conexao :
          {static_cast<QObject*>(ComPortLeitor.data()), static_cast<QObject*>(ComPortBalanca.data()),
@@ -315,4 +316,5 @@ void TThreadLeitura::NaThreadPrincipal(void (TThreadLeitura::*passo)()) {
 
 void TThreadLeitura::run() {
     guarded([this] { Execute(); });
+    std::lock_guard fim(fimDoCorpo_);
 }

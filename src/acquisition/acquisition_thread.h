@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class PacketSplitter;
@@ -297,4 +298,9 @@ private:
     std::shared_ptr<EstadoExecucao> estado_;
     std::unique_ptr<LinhaAutomatica> linha_;
     std::atomic<bool> terminado_{false};
+    // Taken by run() as the body ends and by the destructor after wait(): what the body wrote
+    // (the run's connections it released) is handed over to the waiting thread through it, which
+    // tools that see only this program's synchronisation (the thread sanitizer) see; the end of
+    // a QThread goes through Qt's own.
+    std::mutex fimDoCorpo_;
 };
