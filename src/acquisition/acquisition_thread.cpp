@@ -62,8 +62,7 @@ TThreadLeitura::TThreadLeitura(std::shared_ptr<EstadoExecucao> estado, ConsoleDa
 TThreadLeitura::~TThreadLeitura() {
     // Released only after its end; a thread still running here would outlive its object.
     Terminate();
-    wait();
-    { std::lock_guard fim(fimDoCorpo_); }
+    AguardaFim();
     // The connections of the run go with it (they live on the main thread, as this object).
     for (QObject* conexao :
          {static_cast<QObject*>(ComPortLeitor.data()), static_cast<QObject*>(ComPortBalanca.data()),
@@ -312,6 +311,11 @@ void TThreadLeitura::NaThreadPrincipal(void (TThreadLeitura::*passo)()) {
     QMetaObject::invokeMethod(
         this, [this, passo] { guarded([this, passo] { (this->*passo)(); }); },
         Qt::QueuedConnection);
+}
+
+void TThreadLeitura::AguardaFim() {
+    wait();
+    std::lock_guard fim(fimDoCorpo_);
 }
 
 void TThreadLeitura::run() {

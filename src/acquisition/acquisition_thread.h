@@ -68,6 +68,9 @@ public:
     // buffers is woken so that a waiting turn returns at once. A turn that is processing a
     // reading finishes it first. Any thread may ask.
     void Terminate();
+    // Waits for the end of the body; what the body wrote is then this thread's to read (handed
+    // over through fimDoCorpo_). Every wait for the end goes through here.
+    void AguardaFim();
     // True once termination was asked.
     bool Terminated() const { return terminado_.load(); }
 
@@ -298,7 +301,7 @@ private:
     std::shared_ptr<EstadoExecucao> estado_;
     std::unique_ptr<LinhaAutomatica> linha_;
     std::atomic<bool> terminado_{false};
-    // Taken by run() as the body ends and by the destructor after wait(): what the body wrote
+    // Taken by run() as the body ends and by AguardaFim() after wait(): what the body wrote
     // (the run's connections it released) is handed over to the waiting thread through it, which
     // tools that see only this program's synchronisation (the thread sanitizer) see; the end of
     // a QThread goes through Qt's own.

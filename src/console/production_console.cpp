@@ -671,7 +671,7 @@ void TF_ProducaoAutomatizada::AguardaFimDaThread() {
             laco.exec();
     }
     if (thread)
-        thread->wait();
+        thread->AguardaFim();
 }
 
 void TF_ProducaoAutomatizada::ControlaProcesso(qint16 acao) {

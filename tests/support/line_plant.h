@@ -96,13 +96,13 @@ public:
     // The Aplipack line's server (line 2), on a free port of the loopback address.
     quint16 PortaAplipack() { return PortaLivreDaLinha(2, true); }
     // Line `linha`'s automation port set to a free loopback port (its host to 127.0.0.1 too when
-    // `noLoopback`: the console connects there); returns the port.
-    quint16 PortaLivreDaLinha(int linha, bool noLoopback) {
+    // `defineHost`: the console connects there); returns the port.
+    quint16 PortaLivreDaLinha(int linha, bool defineHost) {
         const quint16 porta = PortaLivre();
         Exec(QStringLiteral("UPDATE korva_pcp.linha_producao SET port_automatizacao = %1%2 "
                             "WHERE id_linha_producao = %3")
                  .arg(porta)
-                 .arg(noLoopback ? QStringLiteral(", host_automatizacao = '127.0.0.1'") : QString())
+                 .arg(defineHost ? QStringLiteral(", host_automatizacao = '127.0.0.1'") : QString())
                  .arg(linha));
         return porta;
     }
