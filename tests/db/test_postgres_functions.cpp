@@ -452,6 +452,10 @@ void TestPostgresFunctions::toNumber_data() {
     row("inner blank", "to_number('1 2')", t("ORA-01722: invalid number"));
     row("two points", "to_number('1.2.3')", t("ORA-01722: invalid number"));
     row("empty", "to_number('')", N);
+    row("plain digits", "to_number('007')", i(7));
+    row("plain decimal, trailing zeros", "to_number('-20.340')", r(-20.34));
+    row("plain decimal, session comma", "to_number('20.34')", r(20.34), ",.");
+    row("plain negative zero", "to_number('-0')", i(0));
     row("number", "to_number(5)", i(5));
     row("format with nls", "to_number('1.234,56', '9G999D99', 'NLS_NUMERIC_CHARACTERS='',.''')",
         r(1234.56));
@@ -805,7 +809,8 @@ void TestPostgresFunctions::numberFormatsAsTheEngine() {
         "9",       "99",       "999",       "0000",     "9999.99",  "9990.00",   "FM9990.00",
         "FM9.999", "99G999D9", "9,999.99",  "S9999",    "9999S",    "9999MI",    "9999PR",
         "B9999",   "B9990.99", "$9,999.00", "999V99",   "9.99EEEE", "FM0.0EEEE", "TM",
-        "0.000",   "FM99.00",  "90.0MI",    "FMS990D0", "9.9.9",    "9G9,9",     "99X"};
+        "0.000",   "FM99.00",  "90.0MI",    "FMS990D0", "9.9.9",    "9G9,9",     "99X",
+        "0",       "00000",    "000000000"};
     for (const QString& number : numbers) {
         for (const QString& format : formats) {
             const QString engine = engineText("TO_CHAR", {number.toDouble(), format});
@@ -841,7 +846,13 @@ void TestPostgresFunctions::dateFormatsAsTheEngine() {
                                  "\"dia\" DD \"de\" fmMonth",
                                  "DDTH DDth fmDDsp",
                                  "DD-MON-RR",
-                                 "FXDD/MM/YYYY"};
+                                 "FXDD/MM/YYYY",
+                                 "HH24:MI",
+                                 "YYYYMMDD",
+                                 "DD.MM.YYYY;SS,MI",
+                                 "DDDD MMDD",
+                                 "SSSS YYYYYY",
+                                 "hh24:mi"};
     for (const QDateTime& date : dates) {
         for (const QString& format : formats) {
             const QString engine = engineText("TO_CHAR", {db::toDateTimeNumber(date), format});

@@ -197,9 +197,12 @@ BEGIN
     RETURN trim_scale(result);
 END $$;
 
+-- A plain decimal text (digits, a sign, a point) is read here, in the statement; the others go
+-- through the full reading above.
 CREATE OR REPLACE FUNCTION pa_dialect._num(value text) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT pa_dialect._num_with(value, left(pa_dialect._nls_numeric(), 1))
+    SELECT CASE WHEN value ~ '^-?[0-9]{1,38}(\.[0-9]{1,38})?$' THEN trim_scale(value::numeric)
+                ELSE pa_dialect._num_with(value, left(pa_dialect._nls_numeric(), 1)) END
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect._num(value numeric) RETURNS numeric
@@ -227,19 +230,12 @@ $$;
 
 -- A computed number read as the embedded engine's decimal value: at most 15 significant digits.
 CREATE OR REPLACE FUNCTION pa_dialect._digits15(value numeric) RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE AS $$
-BEGIN
-    IF value IS NULL OR value = 0 THEN
-        RETURN value;
-    END IF;
-    IF abs(value) >= 1e126 THEN
-        PERFORM pa_dialect._fail('ORA-01426: numeric overflow');
-    END IF;
-    IF abs(value) < 1e-130 THEN
-        RETURN 0;
-    END IF;
-    RETURN trim_scale(round(value, 14 - floor(log(abs(value)))::int));
-END $$;
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN value = 0 THEN value
+                WHEN abs(value) >= 1e126 THEN pa_dialect._fail_on('ORA-01426: numeric overflow', value)
+                WHEN abs(value) < 1e-130 THEN 0
+                ELSE trim_scale(round(value, 14 - floor(log(abs(value)))::int)) END
+$$;
 
 -- The text of a value as the server writes it in this session.
 CREATE OR REPLACE FUNCTION pa_dialect._text(value text) RETURNS text
@@ -915,9 +911,18 @@ BEGIN
     RETURN nullif(result_text, '');
 END $$;
 
+-- A format of the numeric elements YYYY, MM, DD, HH24, MI, SS between blanks and the marks
+-- - / : . , ; (the formats of the plant's statements: 'HH24:MI', 'DD/MM/YYYY', 'YYYYMMDD') is
+-- written by the server's own to_char, which writes those elements as above (not 'DDD' nor 'SSS',
+-- read as other elements there); the others, and dates outside the years 1 to 9999, go through
+-- the model.
 CREATE OR REPLACE FUNCTION pa_dialect._format_date(value timestamp, format text) RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN format <> '' THEN pa_dialect._format_date(value, pa_dialect._date_format(format)) END
+    SELECT CASE WHEN format ~ '^(YYYY|MM|DD|HH24|MI|SS|[- /:.,;])+$'
+                     AND strpos(format, 'DDD') = 0 AND strpos(format, 'SSS') = 0
+                     AND value >= '0001-01-01'::timestamp AND value < '10000-01-01'::timestamp
+                THEN pg_catalog.to_char(value, format)
+                WHEN format <> '' THEN pa_dialect._format_date(value, pa_dialect._date_format(format)) END
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect._text(value timestamp) RETURNS text
@@ -1591,9 +1596,15 @@ BEGIN
     RETURN pa_dialect._format_number(value, format, left(chars, 1), substr(chars, 2, 1));
 END $$;
 
+-- A whole number in a format of zeros that holds it ('000000000') is written by the server's own
+-- to_char, which writes it as above (a blank for the sign, the zeros); the others go through the
+-- model.
 CREATE OR REPLACE FUNCTION pa_dialect.to_char(value numeric, format text) RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN value IS NOT NULL AND format <> ''
+    SELECT CASE WHEN format ~ '^0{1,38}$' AND value = pg_catalog.trunc(value)
+                     AND pg_catalog.abs(value) < 10::numeric ^ length(format)
+                THEN pg_catalog.to_char(value, format)
+                WHEN value IS NOT NULL AND format <> ''
                 THEN pa_dialect._to_char_number(value, format, pa_dialect._nls_numeric()) END
 $$;
 
@@ -2017,13 +2028,14 @@ LANGUAGE sql STABLE AS $$
     FROM (SELECT pa_dialect._num(value) AS x) s
 $$;
 
--- Division (the / operator): by zero fails with ORA-01476.
+-- Division (the / operator): by zero fails with ORA-01476. Written without a sub-select so that
+-- the server writes it into the statement (a function it calls costs the statement a planning
+-- of its body at every execution).
 CREATE OR REPLACE FUNCTION pa_dialect.ora_div(dividend anyelement, divisor anycompatible)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN x IS NULL OR y IS NULL THEN NULL
-                WHEN y = 0 THEN pa_dialect._fail('ORA-01476: divisor is equal to zero')::numeric
-                ELSE pa_dialect._digits15(x / y) END
-    FROM (SELECT pa_dialect._num(dividend) AS x, pa_dialect._num(divisor) AS y) s
+    SELECT CASE WHEN pa_dialect._num(divisor) = 0 AND pa_dialect._num(dividend) IS NOT NULL
+                THEN pa_dialect._fail_on('ORA-01476: divisor is equal to zero', pa_dialect._num(dividend))
+                ELSE pa_dialect._digits15(pa_dialect._num(dividend) / pa_dialect._num(divisor)) END
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_div(dividend text, divisor anycompatible)
@@ -2261,16 +2273,19 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- TRIM(LEADING|TRAILING|BOTH c FROM s) as ora_trim('L'|'T'|'B', c, s).
+-- (Written into the statement by the server: the mode is nearly always a constant, folded then.)
 CREATE OR REPLACE FUNCTION pa_dialect._ora_trim(mode text, set_char text, value text) RETURNS text
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN set_char IS NULL OR value IS NULL THEN NULL
                 WHEN char_length(set_char) <> 1
-                THEN pa_dialect._fail('ORA-30001: trim set should have only one character')
-                WHEN m = 'L' THEN nullif(ltrim(value, set_char), '')
-                WHEN m = 'T' THEN nullif(rtrim(value, set_char), '')
-                WHEN m IN ('B', '') THEN nullif(btrim(value, set_char), '')
+                THEN pa_dialect._fail_on('ORA-30001: trim set should have only one character', value)
+                WHEN upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v')) = 'L'
+                THEN nullif(ltrim(value, set_char), '')
+                WHEN upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v')) = 'T'
+                THEN nullif(rtrim(value, set_char), '')
+                WHEN upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v')) IN ('B', '')
+                THEN nullif(btrim(value, set_char), '')
                 ELSE value END
-    FROM (SELECT upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v')) AS m) s
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_trim(mode text, set_char anycompatible, value anyelement)
@@ -2470,10 +2485,10 @@ LANGUAGE sql STABLE AS $$ SELECT pa_dialect._digits15(extract(epoch FROM (a - b)
 -- date + days and date - days: the fraction is a time of day, rounded to the second.
 CREATE OR REPLACE FUNCTION pa_dialect._date_plus(value timestamp, days numeric) RETURNS timestamp
 LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN value IS NULL OR days IS NULL THEN NULL
-                WHEN abs(days) >= 1e126 THEN pa_dialect._fail('ORA-01426: numeric overflow')::timestamp
-                WHEN abs(days) > 4000000
-                THEN pa_dialect._fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0')::timestamp
+    SELECT CASE WHEN abs(days) > 4000000 AND value IS NOT NULL
+                THEN pa_dialect._fail_on(CASE WHEN abs(days) >= 1e126 THEN 'ORA-01426: numeric overflow'
+                                              ELSE 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0' END,
+                                         value)
                 ELSE pa_dialect._check_date(value + round(days * 86400) * interval '1 second') END
 $$;
 
