@@ -297,6 +297,14 @@ void TestPostgresFunctions::nullHandling_data() {
     row("decode match text against number", "ora_decode_match('01', 1)", i(1));
     row("decode match number against text", "ora_decode_match(1, '1.0')", i(0));
     row("decode match bad text", "ora_decode_match('x', 1)", t("ORA-01722: invalid number"));
+    row("decode match empty text as null", "ora_decode_match('', 'a', '')", i(2));
+    row("decode match text to null search", "ora_decode_match(NULL::text, 'a', NULL)", i(2));
+    row("decode match first of equal", "ora_decode_match(1.0, 2, 1, 1)", i(2));
+    row("decode match number against texts", "ora_decode_match(5, 'x', '', '5')", i(3));
+    row("decode match dates",
+        "ora_decode_match(timestamp '2024-01-02', timestamp '2024-01-01', timestamp '2024-01-02')",
+        i(2));
+    row("decode match bytes", "ora_decode_match(''::bytea, '\\x01'::bytea, NULL::bytea)", i(2));
     row("decode number result as text",
         "CASE ora_decode_match(2, 1) WHEN 1 THEN 'a' ELSE ora_decode_result(2, 'a') END", t("2"));
     row("decode text result as number",

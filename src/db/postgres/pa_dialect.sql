@@ -241,8 +241,13 @@ $$;
 CREATE OR REPLACE FUNCTION pa_dialect._text(value text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(value, '') $$;
 
+-- (A whole number of up to 15 digits is its digits, written here in the statement.)
 CREATE OR REPLACE FUNCTION pa_dialect._text(value numeric) RETURNS text
-LANGUAGE sql STABLE AS $$ SELECT pa_dialect._numtext(value, left(pa_dialect._nls_numeric(), 1)) $$;
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN value = pg_catalog.trunc(value) AND pg_catalog.abs(value) < 1e15
+                THEN trim_scale(value)::text
+                ELSE pa_dialect._numtext(value, left(pa_dialect._nls_numeric(), 1)) END
+$$;
 
 CREATE OR REPLACE FUNCTION pa_dialect._text(value bytea) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(upper(encode(value, 'hex')), '') $$;
@@ -1414,31 +1419,17 @@ $$;
 --                                           ELSE ora_decode_result(default, reference) END.
 -- The position of the first search equal to the expression, 0 when none is. The searches are
 -- compared as the first search's type: numbers as numbers, texts as texts; NULL matches NULL.
+-- (array_position compares as IS NOT DISTINCT FROM: NULL finds NULL. One expression, which the
+-- server writes into the statement.)
 CREATE OR REPLACE FUNCTION pa_dialect.ora_decode_match(value numeric, VARIADIC searches numeric[])
-RETURNS int LANGUAGE plpgsql STABLE AS $$
-BEGIN
-    FOR k IN 1 .. coalesce(array_length(searches, 1), 0) LOOP
-        IF (value IS NULL AND searches[k] IS NULL) OR value = searches[k] THEN
-            RETURN k;
-        END IF;
-    END LOOP;
-    RETURN 0;
-END $$;
+RETURNS int LANGUAGE sql STABLE AS $$
+    SELECT coalesce(array_position(searches, value), 0)
+$$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_decode_match(value text, VARIADIC searches text[])
-RETURNS int LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    v text := nullif(value, '');
-    s text;
-BEGIN
-    FOR k IN 1 .. coalesce(array_length(searches, 1), 0) LOOP
-        s := nullif(searches[k], '');
-        IF (v IS NULL AND s IS NULL) OR v = s THEN
-            RETURN k;
-        END IF;
-    END LOOP;
-    RETURN 0;
-END $$;
+RETURNS int LANGUAGE sql STABLE AS $$
+    SELECT coalesce(array_position(array_replace(searches, '', NULL), nullif(value, '')), 0)
+$$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_decode_match(value text, VARIADIC searches numeric[])
 RETURNS int LANGUAGE plpgsql STABLE AS $$
@@ -1461,45 +1452,19 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_decode_match(value numeric, VARIADIC searches text[])
-RETURNS int LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    v text := pa_dialect._text(value);
-    s text;
-BEGIN
-    FOR k IN 1 .. coalesce(array_length(searches, 1), 0) LOOP
-        s := nullif(searches[k], '');
-        IF (v IS NULL AND s IS NULL) OR v = s THEN
-            RETURN k;
-        END IF;
-    END LOOP;
-    RETURN 0;
-END $$;
+RETURNS int LANGUAGE sql STABLE AS $$
+    SELECT coalesce(array_position(array_replace(searches, '', NULL), pa_dialect._text(value)), 0)
+$$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_decode_match(value timestamp, VARIADIC searches timestamp[])
-RETURNS int LANGUAGE plpgsql STABLE AS $$
-BEGIN
-    FOR k IN 1 .. coalesce(array_length(searches, 1), 0) LOOP
-        IF (value IS NULL AND searches[k] IS NULL) OR value = searches[k] THEN
-            RETURN k;
-        END IF;
-    END LOOP;
-    RETURN 0;
-END $$;
+RETURNS int LANGUAGE sql STABLE AS $$
+    SELECT coalesce(array_position(searches, value), 0)
+$$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_decode_match(value bytea, VARIADIC searches bytea[])
-RETURNS int LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    v bytea := nullif(value, ''::bytea);
-    s bytea;
-BEGIN
-    FOR k IN 1 .. coalesce(array_length(searches, 1), 0) LOOP
-        s := nullif(searches[k], ''::bytea);
-        IF (v IS NULL AND s IS NULL) OR v = s THEN
-            RETURN k;
-        END IF;
-    END LOOP;
-    RETURN 0;
-END $$;
+RETURNS int LANGUAGE sql STABLE AS $$
+    SELECT coalesce(array_position(array_replace(searches, ''::bytea, NULL), nullif(value, ''::bytea)), 0)
+$$;
 
 -- A later result or the default converted to the type of the reference (the first result).
 CREATE OR REPLACE FUNCTION pa_dialect.ora_decode_result(value anycompatible, reference numeric)
@@ -2489,7 +2454,9 @@ LANGUAGE sql STABLE AS $$
                 THEN pa_dialect._fail_on(CASE WHEN abs(days) >= 1e126 THEN 'ORA-01426: numeric overflow'
                                               ELSE 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0' END,
                                          value)
-                ELSE pa_dialect._check_date(value + round(days * 86400) * interval '1 second') END
+                WHEN value + round(days * 86400) * interval '1 second' >= '10000-01-01'::timestamp
+                THEN pa_dialect._fail_on('ORA-01841: (full) year must be between -4713 and +9999, and not be 0', value)
+                ELSE value + round(days * 86400) * interval '1 second' END
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect._date_plus_reversed(days numeric, value timestamp)
