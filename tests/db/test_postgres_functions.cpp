@@ -571,6 +571,9 @@ void TestPostgresFunctions::truncRound_data() {
     row("round HH half hour", "round(" FRIDAY ", 'HH')", dv(2024, 5, 17, 15));
     row("round up past the year 9999", "round(timestamp '9999-12-31', 'YYYY')", kBadYear);
     row("trunc of a date past the year 9999", "trunc(timestamp '10000-01-01', 'DD')", kBadYear);
+    row("trunc to the day", "trunc(timestamp '2024-05-17 14:30:59')", dv(2024, 5, 17));
+    row("trunc to the day past the year 9999", "trunc(timestamp '10000-01-01')", kBadYear);
+    row("trunc to the day of null", "trunc(NULL::timestamp)", N);
 #undef FRIDAY
 }
 

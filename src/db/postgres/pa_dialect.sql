@@ -1856,9 +1856,19 @@ CREATE OR REPLACE FUNCTION pa_dialect.trunc(value numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._round_number(value, 0, false) $$;
 CREATE OR REPLACE FUNCTION pa_dialect.trunc(value text) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._round_number(pa_dialect._num(value), 0, false) $$;
--- Immutable: a plant's index on the day of a date uses it.
+-- Immutable: a plant's index on the day of a date uses it. Every row stored into a table with
+-- such an index prepares the index's expression, so it is one the server writes in place of the
+-- call, with its body kept parsed (RETURN): no function is called nor parsed for the row.
+CREATE OR REPLACE FUNCTION pa_dialect._bad_year(value timestamp) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE COST 1 AS $$
+BEGIN
+    PERFORM pa_dialect._fail('ORA-01841: (full) year must be between -4713 and +9999, and not be 0');
+    RETURN value;
+END $$;
 CREATE OR REPLACE FUNCTION pa_dialect.trunc(value timestamp) RETURNS timestamp
-LANGUAGE sql IMMUTABLE AS $$ SELECT pa_dialect._trunc_date(pa_dialect._check_date(value), 'day') $$;
+LANGUAGE sql IMMUTABLE
+RETURN CASE WHEN value >= '10000-01-01'::timestamp THEN pa_dialect._bad_year(value)
+            ELSE date_trunc('day', value) END;
 CREATE OR REPLACE FUNCTION pa_dialect.trunc(value numeric, places numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT pa_dialect._round_number(value, places, false) $$;
 CREATE OR REPLACE FUNCTION pa_dialect.trunc(value text, places numeric) RETURNS numeric
