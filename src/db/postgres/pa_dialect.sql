@@ -2254,13 +2254,12 @@ LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN set_char IS NULL OR value IS NULL THEN NULL
                 WHEN char_length(set_char) <> 1
                 THEN pa_dialect._fail_on('ORA-30001: trim set should have only one character', value)
-                WHEN upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v')) = 'L'
-                THEN nullif(ltrim(value, set_char), '')
-                WHEN upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v')) = 'T'
-                THEN nullif(rtrim(value, set_char), '')
-                WHEN upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v')) IN ('B', '')
-                THEN nullif(btrim(value, set_char), '')
-                ELSE value END
+                ELSE CASE upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v'))
+                         WHEN 'L' THEN nullif(ltrim(value, set_char), '')
+                         WHEN 'T' THEN nullif(rtrim(value, set_char), '')
+                         WHEN 'B' THEN nullif(btrim(value, set_char), '')
+                         WHEN '' THEN nullif(btrim(value, set_char), '')
+                         ELSE value END END
 $$;
 
 CREATE OR REPLACE FUNCTION pa_dialect.ora_trim(mode text, set_char anycompatible, value anyelement)
