@@ -428,13 +428,21 @@ private:
         }
         DropUnprepared();
         // Inside a transaction a failing statement undoes only itself, as on the plant's
-        // server: it runs under a savepoint of its own.
+        // server: it runs under a savepoint of its own. A query or a change of rows goes to the
+        // server with its savepoint and the savepoint's release in one round trip.
         const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
-        if (inTransaction)
-            Exec("SAVEPOINT pa_statement");
         const Parameters parameters{int(count), types.data(), pointers.data(), lengths.data(),
                                     formats.data()};
-        Result r = Send(text, tr.kind, parameters);
+        bool released = false;
+        Result r;
+        if (inTransaction &&
+            (tr.kind == engine::Translation::Query || tr.kind == engine::Translation::Dml)) {
+            r = SendUnderSavepoint(text, parameters, released);
+        } else {
+            if (inTransaction)
+                Exec("SAVEPOINT pa_statement");
+            r = Send(text, tr.kind, parameters);
+        }
         if (r && StalePrepared(r.get())) {
             // Prepared before a definition changed what it returns, or lost with the session's
             // prepared statements: prepared again, once.
@@ -442,15 +450,16 @@ private:
                 Exec("ROLLBACK TO SAVEPOINT pa_statement");
             ForgetPrepared(PreparedKey(text, types.data(), int(count)));
             r = Send(text, tr.kind, parameters);
+            released = false;
         }
         const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const QString message = errorMessage(conn_, r.get());
-            if (inTransaction)
+            if (inTransaction && PQstatus(conn_) == CONNECTION_OK)
                 Exec("ROLLBACK TO SAVEPOINT pa_statement; RELEASE SAVEPOINT pa_statement");
             throw DatabaseError(message);
         }
-        if (inTransaction)
+        if (inTransaction && !released)
             Exec("RELEASE SAVEPOINT pa_statement");
         Rows rows;
         rows.isQuery = status == PGRES_TUPLES_OK;
@@ -497,20 +506,83 @@ private:
         if (!preparable(text))
             return Result(PQexecParams(conn_, text.constData(), p.count, p.types, p.values,
                                        p.lengths, p.formats, 0));
-        const QByteArray key = PreparedKey(text, p.types, p.count);
-        QByteArray name = prepared_.value(key);
-        if (name.isEmpty()) {
-            if (preparedOrder_.size() >= kMaxPrepared)
-                ForgetPrepared(preparedOrder_.front());
-            name = preparedPrefix_ + QByteArray::number(++preparedSerial_);
-            Result made(PQprepare(conn_, name.constData(), text.constData(), p.count, p.types));
-            if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
-                return made;
-            prepared_.insert(key, name);
-            preparedOrder_.push_back(key);
-        }
+        QByteArray name;
+        if (Result failed = Prepare(text, p, name))
+            return failed;
         return Result(
             PQexecPrepared(conn_, name.constData(), p.count, p.values, p.lengths, p.formats, 0));
+    }
+
+    // The name of the statement prepared for `text` and its parameter types in `name`, prepared
+    // now when it was not; the server's answer when preparing failed, else none.
+    Result Prepare(const QByteArray& text, const Parameters& p, QByteArray& name) {
+        const QByteArray key = PreparedKey(text, p.types, p.count);
+        name = prepared_.value(key);
+        if (!name.isEmpty())
+            return {};
+        if (preparedOrder_.size() >= kMaxPrepared)
+            ForgetPrepared(preparedOrder_.front());
+        name = preparedPrefix_ + QByteArray::number(++preparedSerial_);
+        Result made(PQprepare(conn_, name.constData(), text.constData(), p.count, p.types));
+        if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+            return made;
+        prepared_.insert(key, name);
+        preparedOrder_.push_back(key);
+        return {};
+    }
+
+    // A query or a change of rows inside a transaction, sent in one round trip with the
+    // savepoint before it and the savepoint's release after it (the connection's pipeline).
+    // The statement's answer is returned; `released` tells whether the release ran too. When
+    // the statement fails, the server skips the release and the transaction waits, in error,
+    // to be rolled back to the savepoint.
+    Result SendUnderSavepoint(const QByteArray& text, const Parameters& p, bool& released) {
+        released = false;
+        QByteArray name;
+        if (preparable(text)) {
+            if (Result failed = Prepare(text, p, name))
+                return failed;
+        }
+        if (!PQenterPipelineMode(conn_)) {
+            Exec("SAVEPOINT pa_statement");
+            return name.isEmpty() ? Result(PQexecParams(conn_, text.constData(), p.count, p.types,
+                                                        p.values, p.lengths, p.formats, 0))
+                                  : Result(PQexecPrepared(conn_, name.constData(), p.count,
+                                                          p.values, p.lengths, p.formats, 0));
+        }
+        const bool sent =
+            PQsendQueryParams(conn_, "SAVEPOINT pa_statement", 0, nullptr, nullptr, nullptr,
+                              nullptr, 0) &&
+            (name.isEmpty() ? PQsendQueryParams(conn_, text.constData(), p.count, p.types, p.values,
+                                                p.lengths, p.formats, 0)
+                            : PQsendQueryPrepared(conn_, name.constData(), p.count, p.values,
+                                                  p.lengths, p.formats, 0)) &&
+            PQsendQueryParams(conn_, "RELEASE SAVEPOINT pa_statement", 0, nullptr, nullptr, nullptr,
+                              nullptr, 0) &&
+            PQpipelineSync(conn_);
+        // The answers in the order sent, each followed by an end; then the synchronisation.
+        Result answers[3];
+        int answered = 0;
+        bool ended = true; // the previous call ended an answer
+        while (sent) {
+            Result next(PQgetResult(conn_));
+            if (!next) {
+                if (ended) // nothing more will come: the connection was lost
+                    break;
+                ended = true;
+                continue;
+            }
+            ended = false;
+            if (PQresultStatus(next.get()) == PGRES_PIPELINE_SYNC)
+                break;
+            if (answered < 3)
+                answers[answered++] = std::move(next);
+        }
+        PQexitPipelineMode(conn_);
+        if (!answers[0] || PQresultStatus(answers[0].get()) != PGRES_COMMAND_OK)
+            return std::move(answers[0]);
+        released = answers[2] && PQresultStatus(answers[2].get()) == PGRES_COMMAND_OK;
+        return std::move(answers[1]);
     }
 
     static QByteArray PreparedKey(const QByteArray& text, const Oid* types, int count) {
