@@ -5,9 +5,11 @@
 // 1. In process, one station: the demo plant in an embedded file, then the demo plant on a
 //    PostgreSQL server of the benchmark's own reached over TCP on 127.0.0.1 (a free port of its
 //    own; never another address), logged in as korva, the demo plant's user. The same readings
-//    of product 1234 (order 6001, destination without lots) back to back on line 1; p50 and p99
-//    of every stage, readings per second, the ratio server / embedded, and per reading the CPU
-//    of the station and of the server's process of its connection and the server's transactions.
+//    of product 1234 (order 6001, destination without lots) back to back on line 1, in five
+//    rounds that take turns (the embedded file's share of the readings, then the server's); p50
+//    and p99 of every stage, readings per second, the ratio server / embedded (over the whole
+//    run and round by round), and per reading the CPU of the station and of the server's process
+//    of its connection and the server's transactions.
 // 2. 1, 2 and 4 stations at once on the server: the benchmark starts itself as workers, one
 //    process per station, each with its own connection, line (10 + s, a copy of line 1),
 //    workstation (ESTACAO-s, a copy of the demo's) and pre-labels of product 1234, all released
@@ -15,7 +17,7 @@
 //    its p50 and p99, its readings per second and the CPU it and its server process used.
 // Targets: the turn's database work under 50 ms at p99 on each of four stations; each of the four
 // stations at least half the embedded file's readings per second.
-// Every run first passes 20 readings that are not measured.
+// Every run (every round of the in-process one) first passes 20 readings that are not measured.
 //
 // Run: build/bench/postgres_turn/bench_postgres_turn [readings per station, default 1000]
 //      [--shared-key-lists] [--server-profile]
@@ -55,6 +57,10 @@
 namespace {
 
 constexpr int kAquecimento = 20;
+// The in-process comparison takes turns: the embedded file's readings, then the server's, in
+// this many rounds, so that both meet the same load of the machine (its speed moves by half from
+// one minute to the next); each round opens its connection again and warms it up.
+constexpr int kVoltas = 5;
 constexpr qint64 kProduto = 1234;
 constexpr int kSequencialProduto = 1001;
 constexpr double kKg = 20.34;
@@ -96,9 +102,11 @@ qint64 ProcessoDoServidor(const db::Database& base) {
 }
 
 // Transactions the server counted on the plant database (a statement outside a transaction is
-// one), once the sessions' counts have reached it (they report after a second idle at most).
-double Transacoes(const QString& conninfo) {
-    QThread::msleep(1500);
+// one), once the counts of the session of `base` have reached it: asked to report them when it
+// is next idle (its own statement for that is one transaction more).
+double Transacoes(const db::Database& base, const QString& conninfo) {
+    PQclear(PQexec(static_cast<PGconn*>(base.NativeHandle()), "SELECT pg_stat_force_next_flush()"));
+    QThread::msleep(200);
     PGconn* c = PQconnectdb(conninfo.toUtf8().constData());
     PGresult* r = PQexec(c, "select xact_commit + xact_rollback from pg_stat_database where "
                             "datname = 'plant'");
@@ -117,6 +125,21 @@ struct Medida {
     double segundos = 0, cpu = 0, cpuServidor = 0;
     double PorSegundo() const { return double(etapas.total.size()) / segundos; }
 };
+
+// `parte` added to `total`.
+void Acumula(Medida& total, const Medida& parte) {
+    const auto junta = [](std::vector<double>& a, const std::vector<double>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+    };
+    junta(total.etapas.verificacao, parte.etapas.verificacao);
+    junta(total.etapas.lote, parte.etapas.lote);
+    junta(total.etapas.registro, parte.etapas.registro);
+    junta(total.etapas.log, parte.etapas.log);
+    junta(total.etapas.total, parte.etapas.total);
+    total.segundos += parte.segundos;
+    total.cpu += parte.cpu;
+    total.cpuServidor += parte.cpuServidor;
+}
 
 // The station's pre-labels: `primeira` for the warm-up, the next `n` measured.
 void Aquece(AquisicaoDeTeste& aquisicao, int primeira) {
@@ -356,7 +379,7 @@ void PreparaServidor(db::Database& base, const QTemporaryDir& pasta, int n) {
         itens.ParamByName(QStringLiteral("s")).SetAsInteger(s);
         itens.ExecSQL();
     }
-    InserePreEtiquetas(base, 300000, kAquecimento + n, kSequencialProduto);
+    InserePreEtiquetas(base, 300000, kVoltas * kAquecimento + n, kSequencialProduto);
     for (int estacoes : kEstacoes)
         for (int s = 1; s <= estacoes; ++s)
             InserePreEtiquetas(base, PrimeiraPreEtiqueta(estacoes, s), kAquecimento + n,
@@ -481,18 +504,14 @@ int main(int argc, char** argv) {
     argumentos.removeAll(QStringLiteral("--server-profile"));
     const int n = argumentos.size() > 1 ? std::clamp(argumentos[1].toInt(), 1, 90000) : 1000;
 
-    // The embedded file.
-    Medida embutido;
+    // The embedded file and the server, measured in rounds that take turns (see kVoltas).
+    PlantaDemo planta;
+    planta.ParaMuitasCaixas();
     {
-        PlantaDemo planta;
-        planta.ParaMuitasCaixas();
         db::Database base(QStringLiteral("Data_Base"));
         base.AdoptHandle(planta.Handle());
         EstacaoDeTeste(planta.Caminho(QStringLiteral("etiquetas.zpl")));
-        InserePreEtiquetas(base, 300000, kAquecimento + n, kSequencialProduto);
-        AquisicaoDeTeste aquisicao(1);
-        Aquece(aquisicao, 300000);
-        embutido = Mede(aquisicao, 300000, n);
+        InserePreEtiquetas(base, 300000, kVoltas * kAquecimento + n, kSequencialProduto);
     }
 
     // The server, over TCP on 127.0.0.1.
@@ -515,41 +534,69 @@ int main(int argc, char** argv) {
                      QStringLiteral("CREATE EXTENSION pg_stat_statements"))))
         return 2;
     const QString conninfo = servidor.TcpConnInfo(QStringLiteral("plant"));
+    const QString administracao = servidor.ConnInfo(QStringLiteral("plant"));
     QTemporaryDir pasta;
-    Medida noServidor;
+    Medida embutido, noServidor;
+    std::vector<double> razoes; // server / embedded readings per second, round by round
     QString versao, usuario;
     double transacoes = 0;
     try {
-        db::Database base(QStringLiteral("Data_Base"));
-        base.OpenPostgres(conninfo, QStringLiteral("korva"));
-        QElapsedTimer relogio;
-        relogio.start();
-        db::engine::createPlantSchema(base);
-        db::engine::loadDemoPlant(base);
-        PreparaServidor(base, pasta, n);
-        std::printf("(server plant set up in %.1f s)\n", double(relogio.elapsed()) / 1000);
-        versao = VersaoDoServidor(servidor.ConnInfo());
-        usuario = Valor(QStringLiteral("select user from dual")).toString();
-        AquisicaoDeTeste aquisicao(1);
-        Aquece(aquisicao, 300000);
+        {
+            db::Database base(QStringLiteral("Data_Base"));
+            base.OpenPostgres(conninfo, QStringLiteral("korva"));
+            QElapsedTimer relogio;
+            relogio.start();
+            db::engine::createPlantSchema(base);
+            db::engine::loadDemoPlant(base);
+            PreparaServidor(base, pasta, n);
+            std::printf("(server plant set up in %.1f s)\n", double(relogio.elapsed()) / 1000);
+            versao = VersaoDoServidor(servidor.ConnInfo());
+            usuario = Valor(QStringLiteral("select user from dual")).toString();
+        }
         if (perfil)
-            ZeraPerfil(servidor.ConnInfo(QStringLiteral("plant")));
-        transacoes = Transacoes(servidor.ConnInfo(QStringLiteral("plant")));
-        noServidor = Mede(aquisicao, 300000, n, ProcessoDoServidor(base));
-        transacoes = Transacoes(servidor.ConnInfo(QStringLiteral("plant"))) - transacoes;
+            ZeraPerfil(administracao);
+        for (int volta = 0, feitas = 0; volta < kVoltas; ++volta) {
+            const int leituras = (n - feitas) / (kVoltas - volta);
+            const int primeira = 300000 + volta * kAquecimento + feitas;
+            feitas += leituras;
+            Medida e, s;
+            {
+                db::Database base(QStringLiteral("Data_Base"));
+                base.AdoptHandle(planta.Handle());
+                AquisicaoDeTeste aquisicao(1);
+                Aquece(aquisicao, primeira);
+                e = Mede(aquisicao, primeira, leituras);
+            }
+            {
+                db::Database base(QStringLiteral("Data_Base"));
+                base.OpenPostgres(conninfo, QStringLiteral("korva"));
+                AquisicaoDeTeste aquisicao(1);
+                Aquece(aquisicao, primeira);
+                const double antes = Transacoes(base, administracao);
+                s = Mede(aquisicao, primeira, leituras, ProcessoDoServidor(base));
+                transacoes += Transacoes(base, administracao) - antes - 1;
+            }
+            razoes.push_back(s.PorSegundo() / e.PorSegundo());
+            Acumula(embutido, e);
+            Acumula(noServidor, s);
+        }
+        // The later rounds' warm-ups ran on the server too: counted as readings.
         if (perfil)
-            MostraPerfil(servidor.ConnInfo(QStringLiteral("plant")), n);
-        if (listasComuns)
+            MostraPerfil(administracao, n + (kVoltas - 1) * kAquecimento);
+        if (listasComuns) {
+            db::Database base(QStringLiteral("Data_Base"));
+            base.OpenPostgres(conninfo, QStringLiteral("korva"));
             ListasComuns(base);
+        }
     } catch (const db::DatabaseError& e) {
         std::fprintf(stderr, "on the server: %s\n", qPrintable(e.message()));
         return 1;
     }
 
     std::printf("the turn's database work (checks and order, lot, registration, production log; "
-                "no label), line 1, product 1234, %d readings back to back after %d not "
-                "measured\n",
-                n, kAquecimento);
+                "no label), line 1, product 1234, %d readings back to back in %d rounds taking "
+                "turns, embedded file then server, each after %d not measured\n",
+                n, kVoltas, kAquecimento);
     std::printf("PostgreSQL %s over TCP on 127.0.0.1, user %s\n", qPrintable(versao),
                 qPrintable(usuario));
     std::printf("  ms                      embedded file       PostgreSQL server   "
@@ -563,6 +610,10 @@ int main(int argc, char** argv) {
     std::printf("  readings/s             %8.1f             %8.1f             %6.2f\n",
                 embutido.PorSegundo(), noServidor.PorSegundo(),
                 noServidor.PorSegundo() / embutido.PorSegundo());
+    std::printf("  readings/s server/embedded round by round:");
+    for (double r : razoes)
+        std::printf(" %.2f", r);
+    std::printf("\n");
 
     std::printf(
         "  per reading, ms: embedded: wall %.2f, CPU %.2f; server: wall %.2f, the "
