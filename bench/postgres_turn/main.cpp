@@ -502,7 +502,8 @@ int main(int argc, char** argv) {
     QStringList argumentos = app.arguments();
     argumentos.removeAll(QStringLiteral("--shared-key-lists"));
     argumentos.removeAll(QStringLiteral("--server-profile"));
-    const int n = argumentos.size() > 1 ? std::clamp(argumentos[1].toInt(), 1, 90000) : 1000;
+    // At least one reading a round.
+    const int n = argumentos.size() > 1 ? std::clamp(argumentos[1].toInt(), kVoltas, 90000) : 1000;
 
     // The embedded file and the server, measured in rounds that take turns (see kVoltas).
     PlantaDemo planta;
@@ -580,9 +581,9 @@ int main(int argc, char** argv) {
             Acumula(embutido, e);
             Acumula(noServidor, s);
         }
-        // The later rounds' warm-ups ran on the server too: counted as readings.
+        // The rounds' warm-ups ran on the server too: counted as readings.
         if (perfil)
-            MostraPerfil(administracao, n + (kVoltas - 1) * kAquecimento);
+            MostraPerfil(administracao, n + kVoltas * kAquecimento);
         if (listasComuns) {
             db::Database base(QStringLiteral("Data_Base"));
             base.OpenPostgres(conninfo, QStringLiteral("korva"));
