@@ -433,11 +433,17 @@ private:
         const bool inTransaction = PQtransactionStatus(conn_) == PQTRANS_INTRANS;
         const Parameters parameters{int(count), types.data(), pointers.data(), lengths.data(),
                                     formats.data()};
+        // A statement the server has still to prepare is prepared under its savepoint too: it
+        // goes the long way the first time (preparing may fail, and that fails the transaction).
         bool released = false;
         Result r;
-        if (inTransaction &&
-            (tr.kind == engine::Translation::Query || tr.kind == engine::Translation::Dml)) {
-            r = SendUnderSavepoint(text, parameters, released);
+        const bool pipelined = inTransaction && (tr.kind == engine::Translation::Query ||
+                                                 tr.kind == engine::Translation::Dml);
+        const bool prepares = pipelined && preparable(text);
+        const QByteArray name =
+            prepares ? prepared_.value(PreparedKey(text, types.data(), int(count))) : QByteArray();
+        if (pipelined && (!prepares || !name.isEmpty())) {
+            r = SendUnderSavepoint(text, name, tr.kind, parameters, released);
         } else {
             if (inTransaction)
                 Exec("SAVEPOINT pa_statement");
@@ -506,49 +512,33 @@ private:
         if (!preparable(text))
             return Result(PQexecParams(conn_, text.constData(), p.count, p.types, p.values,
                                        p.lengths, p.formats, 0));
-        QByteArray name;
-        if (Result failed = Prepare(text, p, name))
-            return failed;
+        const QByteArray key = PreparedKey(text, p.types, p.count);
+        QByteArray name = prepared_.value(key);
+        if (name.isEmpty()) {
+            if (preparedOrder_.size() >= kMaxPrepared)
+                ForgetPrepared(preparedOrder_.front());
+            name = preparedPrefix_ + QByteArray::number(++preparedSerial_);
+            Result made(PQprepare(conn_, name.constData(), text.constData(), p.count, p.types));
+            if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                return made;
+            prepared_.insert(key, name);
+            preparedOrder_.push_back(key);
+        }
         return Result(
             PQexecPrepared(conn_, name.constData(), p.count, p.values, p.lengths, p.formats, 0));
     }
 
-    // The name of the statement prepared for `text` and its parameter types in `name`, prepared
-    // now when it was not; the server's answer when preparing failed, else none.
-    Result Prepare(const QByteArray& text, const Parameters& p, QByteArray& name) {
-        const QByteArray key = PreparedKey(text, p.types, p.count);
-        name = prepared_.value(key);
-        if (!name.isEmpty())
-            return {};
-        if (preparedOrder_.size() >= kMaxPrepared)
-            ForgetPrepared(preparedOrder_.front());
-        name = preparedPrefix_ + QByteArray::number(++preparedSerial_);
-        Result made(PQprepare(conn_, name.constData(), text.constData(), p.count, p.types));
-        if (!made || PQresultStatus(made.get()) != PGRES_COMMAND_OK)
-            return made;
-        prepared_.insert(key, name);
-        preparedOrder_.push_back(key);
-        return {};
-    }
-
-    // A query or a change of rows inside a transaction, sent in one round trip with the
-    // savepoint before it and the savepoint's release after it (the connection's pipeline).
-    // The statement's answer is returned; `released` tells whether the release ran too. When
-    // the statement fails, the server skips the release and the transaction waits, in error,
-    // to be rolled back to the savepoint.
-    Result SendUnderSavepoint(const QByteArray& text, const Parameters& p, bool& released) {
+    // A query or a change of rows inside a transaction, prepared as `name` (or not preparable:
+    // empty), sent in one round trip with the savepoint before it and the savepoint's release
+    // after it (the connection's pipeline). The statement's answer is returned; `released`
+    // tells whether the release ran too. When the statement fails, the server skips the release
+    // and the transaction waits, in error, to be rolled back to the savepoint.
+    Result SendUnderSavepoint(const QByteArray& text, const QByteArray& name,
+                              engine::Translation::Kind kind, const Parameters& p, bool& released) {
         released = false;
-        QByteArray name;
-        if (preparable(text)) {
-            if (Result failed = Prepare(text, p, name))
-                return failed;
-        }
         if (!PQenterPipelineMode(conn_)) {
             Exec("SAVEPOINT pa_statement");
-            return name.isEmpty() ? Result(PQexecParams(conn_, text.constData(), p.count, p.types,
-                                                        p.values, p.lengths, p.formats, 0))
-                                  : Result(PQexecPrepared(conn_, name.constData(), p.count,
-                                                          p.values, p.lengths, p.formats, 0));
+            return Send(text, kind, p);
         }
         const bool sent =
             PQsendQueryParams(conn_, "SAVEPOINT pa_statement", 0, nullptr, nullptr, nullptr,

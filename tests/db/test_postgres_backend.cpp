@@ -178,15 +178,27 @@ void TestPostgresBackend::transactionsAndSavepoints() {
 }
 
 void TestPostgresBackend::failingStatementInsideATransactionUndoesOnlyItself() {
+    // One text with parameters: prepared by its first run, then sent with its savepoint in one
+    // round trip, the failing run too.
+    const auto insere = [](int id, const QString& numero) {
+        db::Query q;
+        q.SetSQL(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (:id, :n)"));
+        q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+        q.ParamByName(QStringLiteral("n")).SetAsString(numero);
+        q.ExecSQL();
+    };
     db::Transaction t(*database_);
-    Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'A')"));
+    insere(1, QStringLiteral("A"));
+    QVERIFY_THROWS_EXCEPTION(db::DatabaseError, insere(1, QStringLiteral("B")));
+    insere(2, QStringLiteral("C"));
+    // Refused while the server prepares it (a column it does not have), not while it runs.
     QVERIFY_THROWS_EXCEPTION(
         db::DatabaseError,
-        Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (1, 'B')")));
-    Exec(QStringLiteral("INSERT INTO korva_pcp.teste_caixa (id, numero) VALUES (2, 'C')"));
+        Exec(QStringLiteral("UPDATE korva_pcp.teste_caixa SET nao_existe = 1 WHERE id = 2")));
+    insere(3, QStringLiteral("D"));
     t.Commit();
     QCOMPARE(Scalar(QStringLiteral("SELECT SUM(id * id) X FROM korva_pcp.teste_caixa")),
-             QStringLiteral("5"));
+             QStringLiteral("14"));
 }
 
 // A host and the library each adopt the host's connection (at the same time, as erp-host and

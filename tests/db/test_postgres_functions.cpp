@@ -639,6 +639,8 @@ void TestPostgresFunctions::texts_data() {
     row("trim leading", "ora_trim('L', '0', '00120')", t("120"));
     row("trim trailing", "ora_trim('T', '0', '00120')", t("0012"));
     row("trim both", "ora_trim('B', '0', '00120')", t("12"));
+    row("trim without a mode", "ora_trim(NULL, '0', '00120')", t("12"));
+    row("trim with a blank mode in lower case", "ora_trim(' l ', '0', '00120')", t("120"));
     row("trim number character", "ora_trim('L', 0, '0012')", t("12"));
     row("trim two characters", "ora_trim('B', 'xy', 'a')",
         t("ORA-30001: trim set should have only one character"));

@@ -2254,11 +2254,10 @@ LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN set_char IS NULL OR value IS NULL THEN NULL
                 WHEN char_length(set_char) <> 1
                 THEN pa_dialect._fail_on('ORA-30001: trim set should have only one character', value)
-                ELSE CASE upper(btrim(coalesce(mode, ''), E' \t\n\r\f\v'))
+                ELSE CASE coalesce(upper(nullif(btrim(mode, E' \t\n\r\f\v'), '')), 'B')
                          WHEN 'L' THEN nullif(ltrim(value, set_char), '')
                          WHEN 'T' THEN nullif(rtrim(value, set_char), '')
                          WHEN 'B' THEN nullif(btrim(value, set_char), '')
-                         WHEN '' THEN nullif(btrim(value, set_char), '')
                          ELSE value END END
 $$;
 
