@@ -9,7 +9,9 @@
 //    rounds that take turns (the embedded file's share of the readings, then the server's); p50
 //    and p99 of every stage, readings per second, the ratio server / embedded (over the whole
 //    run and round by round), and per reading the CPU of the station and of the server's process
-//    of its connection and the server's transactions.
+//    of its connection and the server's transactions; then what one round trip to the server
+//    costs (a statement of one value, 5000 times) and what the turn's round trips alone cost at
+//    that rate, against the embedded file's whole reading.
 // 2. 1, 2 and 4 stations at once on the server: the benchmark starts itself as workers, one
 //    process per station, each with its own connection, line (10 + s, a copy of line 1),
 //    workstation (ESTACAO-s, a copy of the demo's) and pre-labels of product 1234, all released
@@ -65,6 +67,8 @@ constexpr qint64 kProduto = 1234;
 constexpr int kSequencialProduto = 1001;
 constexpr double kKg = 20.34;
 const int kEstacoes[] = {1, 2, 4};
+// Statements of one value timed to find what a round trip to the server costs.
+constexpr int kIdasEVoltas = 5000;
 
 // The reading texts of `n` pre-labels from `primeira` on.
 QStringList Leituras(int primeira, int n) {
@@ -246,6 +250,35 @@ void MostraPerfil(const QString& conninfo, int n) {
            "plans, statement",
            comandos.constData());
     PQfinish(c);
+}
+
+// What one round trip costs on this machine: a statement of one value and no table
+// (`select 1 from dual`, prepared after its first run) through the data layer `n` times on the
+// connection of `base`, after a warm-up of its own; wall, this process's CPU and the server's
+// process's CPU per statement, in microseconds.
+struct IdaEVolta {
+    double parede = 0, cpu = 0, cpuServidor = 0;
+};
+IdaEVolta MedeIdaEVolta(const db::Database& base, int n) {
+    const auto uma = [] {
+        db::Query q;
+        q.SetSQL(QStringLiteral("select 1 from dual"));
+        q.Open();
+    };
+    for (int i = 0; i < kAquecimento; ++i)
+        uma();
+    const qint64 processo = ProcessoDoServidor(base);
+    const double cpuServidor = CpuDe(processo);
+    const double cpu = CpuDoProcesso();
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i < n; ++i)
+        uma();
+    IdaEVolta r;
+    r.parede = double(relogio.nsecsElapsed()) / 1e3 / n;
+    r.cpu = (CpuDoProcesso() - cpu) * 1e6 / n;
+    r.cpuServidor = (CpuDe(processo) - cpuServidor) * 1e6 / n;
+    return r;
 }
 
 // The first pre-label of station `s` in the run of `estacoes` stations.
@@ -541,6 +574,7 @@ int main(int argc, char** argv) {
     std::vector<double> razoes; // server / embedded readings per second, round by round
     QString versao, usuario;
     double transacoes = 0;
+    IdaEVolta idaEVolta;
     try {
         {
             db::Database base(QStringLiteral("Data_Base"));
@@ -584,6 +618,11 @@ int main(int argc, char** argv) {
         // The rounds' warm-ups ran on the server too: counted as readings.
         if (perfil)
             MostraPerfil(administracao, n + kVoltas * kAquecimento);
+        {
+            db::Database base(QStringLiteral("Data_Base"));
+            base.OpenPostgres(conninfo, QStringLiteral("korva"));
+            idaEVolta = MedeIdaEVolta(base, kIdasEVoltas);
+        }
         if (listasComuns) {
             db::Database base(QStringLiteral("Data_Base"));
             base.OpenPostgres(conninfo, QStringLiteral("korva"));
@@ -624,6 +663,16 @@ int main(int argc, char** argv) {
         1000 * embutido.segundos / n, 1000 * embutido.cpu / n, 1000 * noServidor.segundos / n,
         1000 * noServidor.cpu / n, 1000 * noServidor.cpuServidor / n,
         1000 * (noServidor.segundos - noServidor.cpu - noServidor.cpuServidor) / n, transacoes / n);
+
+    // The round trips alone, at what one costs here, against the reading's time on the file.
+    const double viagens = transacoes / n * idaEVolta.parede / 1000;
+    std::printf("  one round trip (select 1 from dual through the data layer, %d times): wall "
+                "%.1f us, the station's CPU %.1f us, the server's CPU %.1f us; the turn's %.1f "
+                "round trips at that cost: %.2f ms a reading, %.2f times the embedded file's "
+                "whole reading (%.2f ms)\n",
+                kIdasEVoltas, idaEVolta.parede, idaEVolta.cpu, idaEVolta.cpuServidor,
+                transacoes / n, viagens, viagens / (1000 * embutido.segundos / n),
+                1000 * embutido.segundos / n);
 
     const double minimo = embutido.PorSegundo() / 2;
     std::printf("stations at once on the server, one process and connection each, station s "
