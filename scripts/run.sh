@@ -10,9 +10,18 @@
 #   PA_DEMO_DIR    where the demo's files go (default build/demo)
 #   PA_DEMO_SERVER postgresql: the plant database is a PostgreSQL server's (a cluster of the
 #                  demo's own in the demo folder, reached through its socket only, stopped at
-#                  the end) instead of the embedded file
+#                  the end) instead of the embedded file; the option --postgresql does the same
 set -euo pipefail
 cd "$(dirname "$0")/.."
+for arg in "$@"; do
+    case "$arg" in
+    --postgresql) PA_DEMO_SERVER=postgresql ;;
+    *)
+        echo "usage: $0 [--postgresql]" >&2
+        exit 2
+        ;;
+    esac
+done
 scripts/setup.sh normal
 
 KIND=${PA_DEMO_LINE:-torfresma}
