@@ -151,17 +151,24 @@ void Aquece(AquisicaoDeTeste& aquisicao, int primeira) {
     const QStringList leituras = Leituras(primeira, kAquecimento);
     NumaThreadDeTrabalho([&] { MedeEtapas(aquisicao, leituras, descartadas, false); });
 }
-Medida Mede(AquisicaoDeTeste& aquisicao, int primeira, int n, qint64 processoDoServidor = 0) {
-    Medida m;
-    const QStringList leituras = Leituras(primeira + kAquecimento, n);
+// `trabalho` timed into `m`: its wall time, this process's CPU and that of the server's process
+// `processoDoServidor` (0: none).
+template <class Trabalho> void Cronometra(Medida& m, qint64 processoDoServidor, Trabalho trabalho) {
     const double cpuServidor = CpuDe(processoDoServidor);
     const double cpu = CpuDoProcesso();
     QElapsedTimer relogio;
     relogio.start();
-    NumaThreadDeTrabalho([&] { MedeEtapas(aquisicao, leituras, m.etapas, false); });
+    trabalho();
     m.segundos = double(relogio.nsecsElapsed()) / 1e9;
     m.cpu = CpuDoProcesso() - cpu;
     m.cpuServidor = CpuDe(processoDoServidor) - cpuServidor;
+}
+Medida Mede(AquisicaoDeTeste& aquisicao, int primeira, int n, qint64 processoDoServidor = 0) {
+    Medida m;
+    const QStringList leituras = Leituras(primeira + kAquecimento, n);
+    Cronometra(m, processoDoServidor, [&] {
+        NumaThreadDeTrabalho([&] { MedeEtapas(aquisicao, leituras, m.etapas, false); });
+    });
     return m;
 }
 
@@ -253,13 +260,9 @@ void MostraPerfil(const QString& conninfo, int n) {
 }
 
 // What one round trip costs on this machine: a statement of one value and no table
-// (`select 1 from dual`, prepared after its first run) through the data layer `n` times on the
-// connection of `base`, after a warm-up of its own; wall, this process's CPU and the server's
-// process's CPU per statement, in microseconds.
-struct IdaEVolta {
-    double parede = 0, cpu = 0, cpuServidor = 0;
-};
-IdaEVolta MedeIdaEVolta(const db::Database& base, int n) {
+// (`select 1 from dual`, prepared after its first run) through the data layer kIdasEVoltas times
+// on the connection of `base`, after a warm-up of its own (no readings: `etapas` stays empty).
+Medida MedeIdaEVolta(const db::Database& base) {
     const auto uma = [] {
         db::Query q;
         q.SetSQL(QStringLiteral("select 1 from dual"));
@@ -267,18 +270,12 @@ IdaEVolta MedeIdaEVolta(const db::Database& base, int n) {
     };
     for (int i = 0; i < kAquecimento; ++i)
         uma();
-    const qint64 processo = ProcessoDoServidor(base);
-    const double cpuServidor = CpuDe(processo);
-    const double cpu = CpuDoProcesso();
-    QElapsedTimer relogio;
-    relogio.start();
-    for (int i = 0; i < n; ++i)
-        uma();
-    IdaEVolta r;
-    r.parede = double(relogio.nsecsElapsed()) / 1e3 / n;
-    r.cpu = (CpuDoProcesso() - cpu) * 1e6 / n;
-    r.cpuServidor = (CpuDe(processo) - cpuServidor) * 1e6 / n;
-    return r;
+    Medida m;
+    Cronometra(m, ProcessoDoServidor(base), [&] {
+        for (int i = 0; i < kIdasEVoltas; ++i)
+            uma();
+    });
+    return m;
 }
 
 // The first pre-label of station `s` in the run of `estacoes` stations.
@@ -574,7 +571,7 @@ int main(int argc, char** argv) {
     std::vector<double> razoes; // server / embedded readings per second, round by round
     QString versao, usuario;
     double transacoes = 0;
-    IdaEVolta idaEVolta;
+    Medida idaEVolta; // kIdasEVoltas round trips
     try {
         {
             db::Database base(QStringLiteral("Data_Base"));
@@ -621,7 +618,7 @@ int main(int argc, char** argv) {
         {
             db::Database base(QStringLiteral("Data_Base"));
             base.OpenPostgres(conninfo, QStringLiteral("korva"));
-            idaEVolta = MedeIdaEVolta(base, kIdasEVoltas);
+            idaEVolta = MedeIdaEVolta(base);
         }
         if (listasComuns) {
             db::Database base(QStringLiteral("Data_Base"));
@@ -665,14 +662,15 @@ int main(int argc, char** argv) {
         1000 * (noServidor.segundos - noServidor.cpu - noServidor.cpuServidor) / n, transacoes / n);
 
     // The round trips alone, at what one costs here, against the reading's time on the file.
-    const double viagens = transacoes / n * idaEVolta.parede / 1000;
+    const auto microssegundos = [](double segundos) { return 1e6 * segundos / kIdasEVoltas; };
+    const double viagens = transacoes / n * microssegundos(idaEVolta.segundos) / 1000;
     std::printf("  one round trip (select 1 from dual through the data layer, %d times): wall "
                 "%.1f us, the station's CPU %.1f us, the server's CPU %.1f us; the turn's %.1f "
                 "round trips at that cost: %.2f ms a reading, %.2f times the embedded file's "
                 "whole reading (%.2f ms)\n",
-                kIdasEVoltas, idaEVolta.parede, idaEVolta.cpu, idaEVolta.cpuServidor,
-                transacoes / n, viagens, viagens / (1000 * embutido.segundos / n),
-                1000 * embutido.segundos / n);
+                kIdasEVoltas, microssegundos(idaEVolta.segundos), microssegundos(idaEVolta.cpu),
+                microssegundos(idaEVolta.cpuServidor), transacoes / n, viagens,
+                viagens / (1000 * embutido.segundos / n), 1000 * embutido.segundos / n);
 
     const double minimo = embutido.PorSegundo() / 2;
     std::printf("stations at once on the server, one process and connection each, station s "
